@@ -1,0 +1,48 @@
+#include "common/Errors.h"
+
+#include <cerrno>
+
+namespace stelvane {
+
+namespace {
+
+std::string inOutMessage(int Code) {
+  switch (Code) {
+  case 2:
+    return "File not found";
+  case 5:
+    return "File access denied";
+  default:
+    return "I/O error " + std::to_string(Code);
+  }
+}
+
+} // namespace
+
+EInOutError::EInOutError(int Code) : EStelvaneError(inOutMessage(Code)), code(Code) {}
+
+EInOutError EInOutError::FromErrno(int Errno) {
+  switch (Errno) {
+  case ENOENT:
+    return EInOutError(2);
+  case ENOTDIR:
+    return EInOutError(3);
+  case EACCES:
+  case EPERM:
+  case EISDIR:
+  case EROFS:
+    return EInOutError(5);
+  default:
+    return EInOutError(Errno);
+  }
+}
+
+std::string ErrorDisplayText(const std::string& Message) {
+  if (!Message.empty() && static_cast<unsigned char>(Message.back()) > static_cast<unsigned char>('.'))
+    return Message + ".";
+  return Message;
+}
+
+std::string ErrorDisplayText(const std::exception& Error) { return ErrorDisplayText(std::string(Error.what())); }
+
+} // namespace stelvane

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace stelvane {
+
+// Base of every error the system raises; what() is exactly the message the user sees
+// (before the error display's full-stop rule).
+class EStelvaneError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// The floating-point faults that the arithmetic rules turn into errors.
+class EInvalidOp : public EStelvaneError {
+public:
+  EInvalidOp() : EStelvaneError("Invalid floating point operation") {}
+};
+
+class EZeroDivide : public EStelvaneError {
+public:
+  EZeroDivide() : EStelvaneError("Floating point division by zero") {}
+};
+
+class EOverflow : public EStelvaneError {
+public:
+  EOverflow() : EStelvaneError("Floating point overflow") {}
+};
+
+// A text that the decimal conversion cannot read.
+class EConvertError : public EStelvaneError {
+public:
+  explicit EConvertError(const std::string& Text)
+      : EStelvaneError("'" + Text + "' is not a valid floating point value") {}
+};
+
+// A file that cannot be opened or read. Code uses the classic DOS numbering:
+// 2 "File not found", 5 "File access denied", anything else "I/O error %d".
+class EInOutError : public EStelvaneError {
+public:
+  explicit EInOutError(int Code);
+  // Maps a POSIX errno to the code and message above.
+  static EInOutError FromErrno(int Errno);
+  int ErrorCode() const noexcept { return code; }
+
+private:
+  int code;
+};
+
+// The text the standard error display shows for an error: its message, plus a full stop
+// when the message's last character sorts after ".".
+std::string ErrorDisplayText(const std::exception& Error);
+std::string ErrorDisplayText(const std::string& Message);
+
+} // namespace stelvane

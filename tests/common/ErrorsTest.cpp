@@ -1,0 +1,47 @@
+#include "common/Errors.h"
+
+#include <cerrno>
+
+#include <gtest/gtest.h>
+
+namespace stelvane {
+namespace {
+
+TEST(ErrorsTest, MessagesAreTheSystemTexts) {
+  EXPECT_STREQ(EInvalidOp().what(), "Invalid floating point operation");
+  EXPECT_STREQ(EZeroDivide().what(), "Floating point division by zero");
+  EXPECT_STREQ(EOverflow().what(), "Floating point overflow");
+  EXPECT_STREQ(EConvertError("x").what(), "'x' is not a valid floating point value");
+  EXPECT_STREQ(EConvertError("").what(), "'' is not a valid floating point value");
+  EXPECT_STREQ(EInOutError(2).what(), "File not found");
+  EXPECT_STREQ(EInOutError(5).what(), "File access denied");
+  EXPECT_STREQ(EInOutError(103).what(), "I/O error 103");
+}
+
+TEST(ErrorsTest, ErrnoMapsToTheClassicCodes) {
+  EXPECT_STREQ(EInOutError::FromErrno(ENOENT).what(), "File not found");
+  EXPECT_STREQ(EInOutError::FromErrno(EACCES).what(), "File access denied");
+  EXPECT_EQ(EInOutError::FromErrno(EIO).ErrorCode(), EIO);
+}
+
+TEST(ErrorsTest, DisplayAddsAFullStopOnlyAfterCharactersSortingAfterThePoint) {
+  struct Case {
+    const char* message;
+    const char* shown;
+  } const cases[] = {
+      {"File not found", "File not found."},
+      {"I/O error 5", "I/O error 5."},
+      {"Done.", "Done."},
+      {"Why?", "Why?."}, // '?' sorts after '.'
+      {"(a)", "(a)"},     // ')' sorts before '.'
+      {"a-", "a-"},
+      {"", ""},
+      {"\xB0", "\xB0."}, // bytes above 127 sort after '.'
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ErrorDisplayText(std::string(c.message)), c.shown) << c.message;
+  EXPECT_EQ(ErrorDisplayText(EConvertError("x")), "'x' is not a valid floating point value.");
+}
+
+} // namespace
+} // namespace stelvane
