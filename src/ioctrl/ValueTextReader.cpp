@@ -44,6 +44,7 @@ private:
   long double exponent = 0;
   int exponentSign = 1;
   int stage = 0;
+  int pointStage = 0; // angles: the stage in which the point was read
   int colons = 0;
   double wholePart = 0;
 };
@@ -58,6 +59,7 @@ bool ValueTextReader::markPoint() {
   if (pointSeen)
     return false;
   pointSeen = true;
+  pointStage = stage;
   return true;
 }
 
@@ -136,7 +138,9 @@ bool ValueTextReader::readAngle(double& Value) {
   }
   if (accumulator != 0) // digits after the last mark
     return false;
-  Value = storeDouble(wholePart / divisor * sign * Pi / 180);
+  // Zero digits after the last mark (12 degrees 30'0.0) add nothing: their divisor belongs to no field.
+  const long double FieldDivisor = pointSeen && pointStage == stage ? 1.0L : divisor;
+  Value = storeDouble(wholePart / FieldDivisor * sign * Pi / 180);
   for (int Stage = 2; Stage <= stage; ++Stage)
     Value = storeDouble(Value / 60.0L);
   return true;
