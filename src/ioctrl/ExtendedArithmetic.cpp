@@ -11,6 +11,9 @@ namespace {
 // 2^63 is exact in extended precision; every integer below it fits an int64.
 constexpr long double Int64Limit = 9223372036854775808.0L;
 
+// Halfway between the largest double and 2^1024: from here on a value rounds to infinity.
+constexpr long double DoubleOverflowBound = 0x1.fffffffffffff8p+1023L;
+
 std::int64_t checkedInt64(long double Whole) {
   if (!(Whole >= -Int64Limit && Whole < Int64Limit))
     throw EInvalidOp();
@@ -20,11 +23,10 @@ std::int64_t checkedInt64(long double Whole) {
 } // namespace
 
 double storeDouble(long double X) {
-  const double Stored = static_cast<double>(X);
   // The operands are finite, so a result that is not finite can only come from an overflow.
-  if (!std::isfinite(Stored))
+  if (!(std::fabs(X) < DoubleOverflowBound))
     throw EOverflow();
-  return Stored;
+  return static_cast<double>(X);
 }
 
 std::int64_t roundToInt64(long double X) {
