@@ -95,6 +95,9 @@ TEST(ValueToStrTest, RoundsTheDoubleToNearestWithTiesToEven) {
       {-0.001, dtNumber, 2, "", "-0.00"},
       {-0.0, dtNumber, 2, "", "0.00"},
       {0.05, dtNumber, 3, "", "0.050"},
+      // x * 10^d is formed in extended precision; in double both products would be exact ties.
+      {0.015, dtNumber, 2, "", "0.01"},
+      {0.025, dtNumber, 2, "", "0.03"},
   });
 }
 
