@@ -175,6 +175,10 @@ TEST(ValueToStrTest, ScaledQuantityBeyondTheDoubleRangeOverflows) {
   EXPECT_THROW_MESSAGE(ValueToStr(dtUnitPrefix, 0, "", DBL_MAX), EInvalidOp, InvalidOp);
 }
 
+TEST(ValueToStrTest, RefusesAFormatOutsideTheEnumeration) {
+  EXPECT_THROW(ValueToStr(TIODataType(10), 2, "", 1), std::invalid_argument);
+}
+
 TEST(ValueToStrTest, LeavesTheCallersUnitTextAlone) {
   const std::string Unit = " V";
   EXPECT_EQ(ValueToStr(dtUnitPrefix, 1, Unit, 1500), "1.5 kV");
