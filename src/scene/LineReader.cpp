@@ -56,8 +56,8 @@ bool TLineReader::readMore() {
   }
   if (end == capacity) { // first block, or a line longer than the buffer
     const std::size_t grown = std::max(blockSize, capacity * 2);
-    auto bigger = std::make_unique_for_overwrite<char[]>(grown);
-    PrefaultForWriting(bigger.get(), grown);
+    auto bigger = std::make_unique_for_overwrite<char[]>(grown + Slack);
+    PrefaultForWriting(bigger.get(), grown + Slack);
     if (end > 0)
       std::memcpy(bigger.get(), buffer.get(), end);
     buffer = std::move(bigger);
@@ -77,6 +77,7 @@ bool TLineReader::readMore() {
   if (count == 0)
     dataEnded = true;
   end += static_cast<std::size_t>(count);
+  std::memset(buffer.get() + end, 0, Slack); // defined bytes after the last line
   return count > 0;
 }
 

@@ -11,6 +11,9 @@ namespace stelvane {
 // ends the data. Memory: one block, or the longest line if that is longer.
 class TLineReader {
 public:
+  // Readable bytes that follow every line handed out.
+  static constexpr std::size_t Slack = 16;
+
   // Opens FileName for reading; throws EInOutError when it cannot.
   explicit TLineReader(const std::string& FileName);
   ~TLineReader();

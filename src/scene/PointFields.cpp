@@ -7,46 +7,58 @@
 #include "common/Errors.h"
 #include "scene/DecimalField.h"
 #include "scene/PointImport.h"
+#include "scene/QuickDecimal.h"
 
 namespace stelvane {
 
 namespace {
 
+static_assert(PointLineSlack >= QuickDecimalSlack);
+
 constexpr std::size_t maxTextAfterComma = 10000;
 constexpr std::string_view nanText = "NaN";
+
+// One field of the quick path, from C to the delimiter: a comma, or End for the last field.
+// Returns where the field ends, or nullptr to leave the line to the careful path.
+inline const char* quickField(const char* C, const char* End, int DecimalChar, bool Last, double& Value) {
+  const auto delimited = [&](const char* FieldEnd) {
+    return Last ? FieldEnd == End : FieldEnd != End && *FieldEnd == ',';
+  };
+  if (const char* fieldEnd = QuickDecimal(C, End, DecimalChar, Value); fieldEnd && delimited(fieldEnd))
+    return fieldEnd;
+  if (End - C >= 3 && std::memcmp(C, nanText.data(), 3) == 0 && delimited(C + 3)) {
+    Value = std::numeric_limits<double>::quiet_NaN();
+    return C + 3;
+  }
+  const TDecimalScan scan = ScanDecimal(C, End, DecimalChar);
+  if (!scan.Valid || !delimited(scan.End) ||
+      DecimalToDouble(scan, C, DecimalChar, Value) != TDecimalValue::dvNumber)
+    return nullptr;
+  return scan.End;
+}
 
 // Quick path for the common line: three well-formed fields, no carriage return inside, not too
 // long. Returns false whenever the line needs the careful path, which also produces the errors.
 bool readFieldsQuickly(std::string_view Line, char DecimalSeparator, double (&Values)[3]) {
   const char* c = Line.data();
-  const char* end = c + Line.size();
+  const char* const lineEnd = c + Line.size();
+  const char* end = lineEnd;
   if (c != end && end[-1] == '\r')
     --end;
   // With a comma as separator only the third field can hold one.
   const int separator = static_cast<unsigned char>(DecimalSeparator);
   const int separatorBeforeLast = DecimalSeparator == ',' ? -1 : separator;
-  for (int field = 0; field < 3; ++field) {
-    const bool last = field == 2;
-    const char* fieldEnd;
-    if (end - c >= 3 && std::memcmp(c, nanText.data(), 3) == 0 &&
-        (last ? end - c == 3 : end - c > 3 && c[3] == ',')) {
-      Values[field] = std::numeric_limits<double>::quiet_NaN();
-      fieldEnd = c + 3;
-    } else {
-      const TDecimalScan scan = ScanDecimal(c, end, last ? separator : separatorBeforeLast);
-      if (!scan.Valid || (last ? scan.End != end : scan.End == end || *scan.End != ','))
-        return false;
-      if (DecimalToDouble(scan, c, last ? separator : separatorBeforeLast, Values[field]) !=
-          TDecimalValue::dvNumber)
-        return false;
-      fieldEnd = scan.End;
-    }
-    c = fieldEnd + 1;
-    // A line cut after the first comma takes the careful path (counted before dropping a CR).
-    if (field == 0 && static_cast<std::size_t>(Line.data() + Line.size() - c) > maxTextAfterComma)
-      return false;
-  }
-  return true;
+  const char* fieldEnd = quickField(c, end, separatorBeforeLast, false, Values[0]);
+  if (fieldEnd == nullptr)
+    return false;
+  c = fieldEnd + 1;
+  // A line cut after the first comma takes the careful path (counted before dropping a CR).
+  if (static_cast<std::size_t>(lineEnd - c) > maxTextAfterComma)
+    return false;
+  fieldEnd = quickField(c, end, separatorBeforeLast, false, Values[1]);
+  if (fieldEnd == nullptr)
+    return false;
+  return quickField(fieldEnd + 1, end, separator, true, Values[2]) != nullptr;
 }
 
 // The exact rules for any line: carriage returns dropped, the text after the first comma cut to

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace stelvane {
+
+// Bytes that must be readable after a line given to ReadPointFields (its quick path reads
+// numbers eight characters at a time).
+inline constexpr std::size_t PointLineSlack = 8;
 
 // Reads the three fields of one point-file line (its line feed removed) into x, y and the
 // file's z, NaN for a "NaN" field. Returns false for a line without a comma, which holds no
