@@ -18,11 +18,22 @@ static_assert(PointLineSlack >= QuickDecimalSlack);
 constexpr std::size_t maxTextAfterComma = 10000;
 constexpr std::string_view nanText = "NaN";
 
-// One field of the quick path, from C to the delimiter: a comma, or End for the last field.
-// Returns where the field ends, or nullptr to leave the line to the careful path.
+// Where the quick path looks for the end of a line: at the end of the text it was given (one
+// line), or at the next line feed (a block of lines).
+enum class TLineEnd { leTextEnd, leLineFeed };
+
+// One field of the quick path, from C up to its delimiter: a comma, or the end of the line for
+// the last field. End is the end of the text. Returns where the field ends, or nullptr to leave
+// the line to the careful path.
+template <TLineEnd Mode>
 inline const char* quickField(const char* C, const char* End, int DecimalChar, bool Last, double& Value) {
   const auto delimited = [&](const char* FieldEnd) {
-    return Last ? FieldEnd == End : FieldEnd != End && *FieldEnd == ',';
+    if (!Last)
+      return FieldEnd != End && *FieldEnd == ',';
+    if constexpr (Mode == TLineEnd::leTextEnd)
+      return FieldEnd == End;
+    else // FieldEnd[1] may be the first byte of the slack
+      return FieldEnd != End && (*FieldEnd == '\n' || (*FieldEnd == '\r' && FieldEnd[1] == '\n'));
   };
   if (const char* fieldEnd = QuickDecimal(C, End, DecimalChar, Value); fieldEnd && delimited(fieldEnd))
     return fieldEnd;
@@ -37,28 +48,27 @@ inline const char* quickField(const char* C, const char* End, int DecimalChar, b
   return scan.End;
 }
 
-// Quick path for the common line: three well-formed fields, no carriage return inside, not too
-// long. Returns false whenever the line needs the careful path, which also produces the errors.
-bool readFieldsQuickly(std::string_view Line, char DecimalSeparator, double (&Values)[3]) {
-  const char* c = Line.data();
-  const char* const lineEnd = c + Line.size();
-  const char* end = lineEnd;
-  if (c != end && end[-1] == '\r')
-    --end;
+// Quick path for the common line: three well-formed fields, no carriage return inside but the
+// one of a CR LF, not too long. Returns the end of the last field, or nullptr whenever the line
+// needs the careful path, which also produces the errors.
+template <TLineEnd Mode>
+const char* readFieldsQuickly(const char* First, const char* End, char DecimalSeparator,
+                              double (&Values)[3]) {
   // With a comma as separator only the third field can hold one.
   const int separator = static_cast<unsigned char>(DecimalSeparator);
   const int separatorBeforeLast = DecimalSeparator == ',' ? -1 : separator;
-  const char* fieldEnd = quickField(c, end, separatorBeforeLast, false, Values[0]);
+  const char* fieldEnd = quickField<Mode>(First, End, separatorBeforeLast, false, Values[0]);
   if (fieldEnd == nullptr)
-    return false;
-  c = fieldEnd + 1;
-  // A line cut after the first comma takes the careful path (counted before dropping a CR).
-  if (static_cast<std::size_t>(lineEnd - c) > maxTextAfterComma)
-    return false;
-  fieldEnd = quickField(c, end, separatorBeforeLast, false, Values[1]);
+    return nullptr;
+  const char* second = fieldEnd + 1;
+  fieldEnd = quickField<Mode>(second, End, separatorBeforeLast, false, Values[1]);
   if (fieldEnd == nullptr)
-    return false;
-  return quickField(fieldEnd + 1, end, separator, true, Values[2]) != nullptr;
+    return nullptr;
+  fieldEnd = quickField<Mode>(fieldEnd + 1, End, separator, true, Values[2]);
+  // A line to be cut after its first comma takes the careful path (counted with any CR).
+  if (fieldEnd == nullptr || static_cast<std::size_t>(fieldEnd + 1 - second) > maxTextAfterComma)
+    return nullptr;
+  return fieldEnd;
 }
 
 // The exact rules for any line: carriage returns dropped, the text after the first comma cut to
@@ -120,8 +130,19 @@ double StrToFloatOrNaN(std::string_view Text, char DecimalSeparator) {
 
 bool ReadPointFields(std::string_view Line, char DecimalSeparator, std::string& Scratch,
                      double (&Values)[3]) {
-  return readFieldsQuickly(Line, DecimalSeparator, Values) ||
+  const char* end = Line.data() + Line.size();
+  if (!Line.empty() && end[-1] == '\r')
+    --end;
+  return readFieldsQuickly<TLineEnd::leTextEnd>(Line.data(), end, DecimalSeparator, Values) ||
          readFieldsCarefully(Line, DecimalSeparator, Scratch, Values);
+}
+
+const char* ReadCommonPointLine(const char* First, const char* Last, char DecimalSeparator,
+                                double (&Values)[3]) {
+  const char* fieldEnd = readFieldsQuickly<TLineEnd::leLineFeed>(First, Last, DecimalSeparator, Values);
+  if (fieldEnd == nullptr)
+    return nullptr;
+  return fieldEnd + (*fieldEnd == '\r' ? 2 : 1);
 }
 
 } // namespace stelvane
