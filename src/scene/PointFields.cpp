@@ -22,30 +22,41 @@ constexpr std::string_view nanText = "NaN";
 // line), or at the next line feed (a block of lines).
 enum class TLineEnd { leTextEnd, leLineFeed };
 
-// One field of the quick path, from C up to its delimiter: a comma, or the end of the line for
-// the last field. End is the end of the text. Returns where the field ends, or nullptr to leave
-// the line to the careful path.
+// Whether a field of the quick path ends at FieldEnd: at a comma, or at the end of the line for
+// the last field. End is the end of the text.
+template <TLineEnd Mode> inline bool delimited(const char* FieldEnd, const char* End, bool Last) {
+  if (!Last)
+    return FieldEnd != End && *FieldEnd == ',';
+  if constexpr (Mode == TLineEnd::leTextEnd)
+    return FieldEnd == End;
+  else // FieldEnd[1] may be the first byte of the slack
+    return FieldEnd != End && (*FieldEnd == '\n' || (*FieldEnd == '\r' && FieldEnd[1] == '\n'));
+}
+
+// The fields the quick path meets less often: "NaN", and numbers with blanks, exponents or
+// many digits. Kept apart so that the common case stays small enough to inline.
 template <TLineEnd Mode>
-inline const char* quickField(const char* C, const char* End, int DecimalChar, bool Last, double& Value) {
-  const auto delimited = [&](const char* FieldEnd) {
-    if (!Last)
-      return FieldEnd != End && *FieldEnd == ',';
-    if constexpr (Mode == TLineEnd::leTextEnd)
-      return FieldEnd == End;
-    else // FieldEnd[1] may be the first byte of the slack
-      return FieldEnd != End && (*FieldEnd == '\n' || (*FieldEnd == '\r' && FieldEnd[1] == '\n'));
-  };
-  if (const char* fieldEnd = QuickDecimal(C, End, DecimalChar, Value); fieldEnd && delimited(fieldEnd))
-    return fieldEnd;
-  if (End - C >= 3 && std::memcmp(C, nanText.data(), 3) == 0 && delimited(C + 3)) {
+[[gnu::noinline]] const char* uncommonField(const char* C, const char* End, int DecimalChar, bool Last,
+                                            double& Value) {
+  if (End - C >= 3 && std::memcmp(C, nanText.data(), 3) == 0 && delimited<Mode>(C + 3, End, Last)) {
     Value = std::numeric_limits<double>::quiet_NaN();
     return C + 3;
   }
   const TDecimalScan scan = ScanDecimal(C, End, DecimalChar);
-  if (!scan.Valid || !delimited(scan.End) ||
+  if (!scan.Valid || !delimited<Mode>(scan.End, End, Last) ||
       DecimalToDouble(scan, C, DecimalChar, Value) != TDecimalValue::dvNumber)
     return nullptr;
   return scan.End;
+}
+
+// One field of the quick path, from C up to its delimiter. Returns where the field ends, or
+// nullptr to leave the line to the careful path.
+template <TLineEnd Mode>
+inline const char* quickField(const char* C, const char* End, int DecimalChar, bool Last, double& Value) {
+  if (const char* fieldEnd = QuickDecimal(C, End, DecimalChar, Value);
+      fieldEnd && delimited<Mode>(fieldEnd, End, Last))
+    return fieldEnd;
+  return uncommonField<Mode>(C, End, DecimalChar, Last, Value);
 }
 
 // Quick path for the common line: three well-formed fields, no carriage return inside but the
