@@ -14,8 +14,6 @@ namespace stelvane {
 
 namespace {
 
-// Large enough to make system calls rare, small enough to stay in the cache while it is parsed.
-constexpr std::size_t blockSize = 256 * 1024;
 constexpr char endOfFileMark = 26;
 
 } // namespace
@@ -55,7 +53,7 @@ bool TLineReader::readMore() {
     begin = 0;
   }
   if (end == capacity) { // first block, or a line longer than the buffer
-    const std::size_t grown = std::max(blockSize, capacity * 2);
+    const std::size_t grown = std::max(BlockSize, capacity * 2);
     auto bigger = std::make_unique_for_overwrite<char[]>(grown + Slack);
     PrefaultForWriting(bigger.get(), grown + Slack);
     if (end > 0)

@@ -11,6 +11,9 @@ namespace stelvane {
 // ends the data. Memory: one block, or the longest line if that is longer.
 class TLineReader {
 public:
+  // Bytes read at a time: large enough to make system calls rare, small enough to stay in the
+  // cache while they are parsed.
+  static constexpr std::size_t BlockSize = 256 * 1024;
   // Readable bytes that follow every line handed out.
   static constexpr std::size_t Slack = 16;
 
