@@ -20,13 +20,6 @@ const std::string& scratchFile() {
   return name;
 }
 
-bool isSystemMessage(const std::string& m) {
-  const std::string convert = " is not a valid floating point value";
-  return m == "Floating point overflow" || m == "Floating point division by zero" ||
-         (m.size() >= convert.size() + 2 && m.front() == '\'' &&
-          m.compare(m.size() - convert.size() - 1, std::string::npos, "'" + convert) == 0);
-}
-
 void check(bool ok, const char* what) {
   if (!ok) {
     std::fprintf(stderr, "invariant broken: %s\n", what);
@@ -50,10 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PointSet points{ScenePoint{0, 1.25, 2.5, 5.0}, ScenePoint{1, 3, 4, 5}};
   try {
     ImportPoints(scratchFile(), separator, points, 800);
-  } catch (const EStelvaneError& e) {
-    check(isSystemMessage(e.what()), e.what());
+  } catch (const EConvertError&) {
+  } catch (const EOverflow&) {
+  } catch (const EZeroDivide&) {
   }
-  // The file opened, so the old set is gone; each point comes from its own line.
+  // Anything else, an I/O error included, escapes and fails the run. The file opened, so the old set is gone; each point comes from its own line.
   check(points.size() <= commaLines, "more points than lines");
   check(points.empty() || points.front().PenUp == 1, "first point does not start a polyline");
   for (const auto& p : points)
