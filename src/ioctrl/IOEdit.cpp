@@ -37,7 +37,7 @@ TIOEdit::TIOEdit(QWidget* Parent) : T1DInput(Parent), FTimer(new QTimer(this)) {
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::IBeamCursor);
   FColor = palette().color(QPalette::Base);
-  resize(121, 21);
+  resize(DefaultWidth, 21);
   FTimer->setInterval(CaretBlinkMs);
   connect(FTimer, &QTimer::timeout, this, [this] { CaretBlink(FTimer); });
 }
@@ -88,6 +88,10 @@ void TIOEdit::changeEvent(QEvent* Event) {
 
 // ---- Drawing
 
+QSize TIOEdit::sizeHint() const {
+  return {DefaultWidth, TextHeight() + (FBorderStyle == bsSingle ? 8 : 2)};
+}
+
 int TIOEdit::TextWidth(const std::string& Text) const {
   return QFontMetrics(font()).horizontalAdvance(Cp1252ToQString(Text));
 }
@@ -97,7 +101,7 @@ int TIOEdit::TextHeight() const {
 }
 
 void TIOEdit::FitHeight() {
-  const int H = TextHeight() + (FBorderStyle == bsSingle ? 8 : 2);
+  const int H = sizeHint().height();
   if (minimumHeight() != H || maximumHeight() != H || height() != H)
     setFixedHeight(H);
 }

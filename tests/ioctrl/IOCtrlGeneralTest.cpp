@@ -202,16 +202,7 @@ TEST(OutputControls, PropertiesWorkThroughQtsMetaObject) {
 
 class Drops : public ::testing::Test {
 protected:
-  // Drags Data over the control and drops it if accepted; tells whether it was accepted.
-  bool DragAndDrop(const QMimeData* Data) {
-    QDragEnterEvent Enter(QPoint(5, 5), Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&Edit, &Enter);
-    if (!Enter.isAccepted())
-      return false;
-    QDropEvent Drop(QPointF(5, 5), Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&Edit, &Drop);
-    return true;
-  }
+  bool DragAndDrop(const QMimeData* Data) { return stelvane::DragAndDrop(&Edit, Data); }
 
   TIOEdit Edit;
   T1DOutput Output;

@@ -2,6 +2,9 @@
 
 #include "ioctrl/Beep.h"
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 #include <QWidget>
 #include <map>
@@ -48,6 +51,18 @@ inline bool ShowActive(QWidget& Window) {
   Window.show();
   Window.activateWindow();
   return QTest::qWaitForWindowActive(&Window);
+}
+
+// Drags Data onto Target as Qt delivers a drag (enter, then drop if the enter was accepted);
+// tells whether Target accepted it.
+inline bool DragAndDrop(QWidget* Target, const QMimeData* Data) {
+  QDragEnterEvent Enter(QPoint(5, 5), Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Target, &Enter);
+  if (!Enter.isAccepted())
+    return false;
+  QDropEvent Drop(QPointF(5, 5), Qt::CopyAction, Data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Target, &Drop);
+  return true;
 }
 
 } // namespace stelvane
