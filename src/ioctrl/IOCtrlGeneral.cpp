@@ -307,6 +307,19 @@ void T1DInput::dropEvent(QDropEvent* Event) {
 
 // ---- T1DInput: keys, mouse and focus
 
+bool T1DInput::event(QEvent* Event) {
+  // Keys the control handles itself are not taken away by the window's shortcuts.
+  if (Event->type() == QEvent::ShortcutOverride) {
+    const auto* Key = static_cast<QKeyEvent*>(Event);
+    const bool Plain = !(Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (Plain && (IsNavigationKey(VirtualKey(Key->key())) || !Key->text().isEmpty())) {
+      Event->accept();
+      return true;
+    }
+  }
+  return QWidget::event(Event);
+}
+
 void T1DInput::keyPressEvent(QKeyEvent* Event) {
   // Every key stays here, the arrow keys included; Tab never arrives, Qt moves the focus with it.
   std::uint16_t Key = VirtualKey(Event->key());

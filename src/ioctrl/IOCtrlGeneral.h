@@ -216,6 +216,7 @@ protected:
   // The canvas, fitted to the control's size first (a refitted canvas is blank).
   QImage& Canvas();
 
+  bool event(QEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMimeData>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -150,6 +151,19 @@ TEST_F(EditWindow, TabIntoTheControlShowsTheCaretAtTheStartAndBlinks) {
   EXPECT_TRUE(WaitForCaret(*Edit, false));
   EXPECT_TRUE(WaitForCaret(*Edit, true));
   EXPECT_EQ(Edit->CaretX(), 0);
+}
+
+TEST_F(EditWindow, KeysTheControlHandlesBeatTheWindowsShortcuts) {
+  int Fired = 0;
+  for (auto Key : {Qt::Key_Left, Qt::Key_Delete, Qt::Key_5}) {
+    auto* Shortcut = new QShortcut(QKeySequence(Key), &Window);
+    QObject::connect(Shortcut, &QShortcut::activated, [&] { ++Fired; });
+  }
+  Edit->SetValue(12);
+  TabIntoEdit();
+  TypeKeys(Edit, "<End><Left><Del>5");
+  EXPECT_EQ(Edit->EditText(), "15");
+  EXPECT_EQ(Fired, 0);
 }
 
 TEST_F(EditWindow, LeavingCommitsAndRemovesTheCaret) {
