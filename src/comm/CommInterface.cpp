@@ -1,6 +1,7 @@
 #include "comm/CommInterface.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace stelvane {
 

@@ -24,7 +24,7 @@ constexpr std::size_t BytesPerPixel = 3;
 void requireSize(const std::vector<std::uint8_t>& Payload, std::size_t Size, const char* What) {
   if (Payload.size() != Size)
     throw EMessageError(std::string(What) + " message needs a payload of " + std::to_string(Size) +
-                        " bytes, not " + std::to_string(Payload.size()));
+                        (Size == 1 ? " byte, not " : " bytes, not ") + std::to_string(Payload.size()));
 }
 
 std::int32_t readInt32(const std::uint8_t* Bytes) {

@@ -12,7 +12,7 @@ namespace stelvane {
 // JPEG data that cannot be decoded, or a picture that cannot be encoded.
 class EJPEGError : public EStelvaneError {
 public:
-  explicit EJPEGError(const std::string& Detail) : EStelvaneError("JPEG image: " + Detail) {}
+  using EStelvaneError::EStelvaneError;
 };
 
 // A picture held both as JPEG file data and as the bitmap that data decodes to.

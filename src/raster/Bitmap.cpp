@@ -4,7 +4,9 @@
 
 namespace stelvane {
 
-TBitmap::TBitmap(int Width, int Height, TColor Fill) { SetSize(Width, Height, Fill); }
+TBitmap::TBitmap(int Width, int Height, TColor Fill) {
+  SetSize(Width, Height, Fill);
+}
 
 void TBitmap::SetSize(int Width, int Height, TColor Fill) {
   width = std::max(Width, 0);

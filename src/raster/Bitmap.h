@@ -44,7 +44,9 @@ public:
   bool operator==(const TBitmap&) const = default;
 
 private:
-  std::size_t index(int X, int Y) const noexcept { return std::size_t(Y) * std::size_t(width) + std::size_t(X); }
+  std::size_t index(int X, int Y) const noexcept {
+    return std::size_t(Y) * std::size_t(width) + std::size_t(X);
+  }
 
   int width = 0;
   int height = 0;

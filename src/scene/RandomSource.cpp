@@ -1,0 +1,10 @@
+#include "scene/RandomSource.h"
+
+namespace stelvane {
+
+RandomSource& ProgramRandom() noexcept {
+  static RandomSource source;
+  return source;
+}
+
+} // namespace stelvane

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "raster/Canvas.h"
+#include "scene/Scene.h"
+#include "scene/StereoProjection.h"
+
+#include <vector>
+
+namespace stelvane {
+
+// What one draw reads from the viewer's controls.
+struct RenderSettings {
+  int Tilt = 0;                 // degrees, -90 to 90
+  double EyeSpacing = 100;      // half of it is the eyes' offset from the centre
+  double ScreenDistance = 4000; // depth of the eyes
+  bool ConnectDots = false;     // data set as polylines instead of dots
+  bool SphereDots = false;      // sphere set as dots instead of polylines
+  bool Invert = false;          // black background and OR merge instead of white and AND
+};
+
+// The anaglyph renderer: draws both point sets in red and in cyan into its two bitmaps and merges
+// them into the red one. Buffers are kept between draws, so a warm draw allocates nothing.
+class StereoRenderer {
+public:
+  static constexpr int DefaultWidth = 1200;
+  static constexpr int DefaultHeight = 800;
+
+  explicit StereoRenderer(int Width = DefaultWidth, int Height = DefaultHeight);
+  StereoRenderer(const StereoRenderer&) = delete;
+  StereoRenderer& operator=(const StereoRenderer&) = delete;
+
+  // One full draw. Points without a drawable projection are left out, and in line mode the next
+  // drawable point starts a new polyline. The picture is RedBitmap() afterwards.
+  void Draw(const PointSet& DataPoints, const PointSet& SpherePoints, const RenderSettings& Settings);
+  void Draw(const Scene& S, const RenderSettings& Settings) { Draw(S.DataPoints, S.SpherePoints, Settings); }
+
+  const TBitmap& RedBitmap() const noexcept { return redBitmap; }
+  const TBitmap& CyanBitmap() const noexcept { return cyanBitmap; }
+
+private:
+  struct TiltedPoint {
+    double Y;
+    double Z;
+  };
+
+  void clear(TColor Background);
+  void tilt(const PointSet& Points, double Sin, double Cos);
+  void drawSet(const PointSet& Points, bool AsLines, const ViewGeometry& View);
+  void drawDots(const PointSet& Points, const ViewGeometry& View);
+  void drawLines(const PointSet& Points, const ViewGeometry& View);
+
+  TBitmap redBitmap;
+  TBitmap cyanBitmap;
+  TCanvas red;
+  TCanvas cyan;
+  std::vector<TiltedPoint> tilted; // the tilted copy of the set being drawn, reused
+};
+
+} // namespace stelvane
