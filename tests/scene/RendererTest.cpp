@@ -175,6 +175,19 @@ TEST_F(RendererTest, UndrawablePointsAreSkippedAndBreakThePolyline) {
   }
 }
 
+TEST_F(RendererTest, DotsAtTheEndsOfThe32BitRangeDrawNothing) {
+  for (double x : {-2147484248.0, 2147483047.0})
+    for (double z : {-2147484048.0, 2147483247.0, 0.0})
+      data.push_back(ScenePoint{1, x, 0, z});
+  data.push_back(ScenePoint{1, 0, 0, -2147484048.0});
+  data.push_back(ScenePoint{1, 0, 0, 2147483247.0});
+  renderer.Draw(data, sphere, settings);
+  EXPECT_EQ(inked(clWhite), 0);
+  settings.ConnectDots = true;
+  renderer.Draw(data, sphere, settings);
+  EXPECT_EQ(inked(clWhite), 0);
+}
+
 TEST_F(RendererTest, ZeroScreenDistanceStillFinishesTheDraw) {
   data = {ScenePoint{1, 0, 0, 0}, ScenePoint{0, 10, 0, 0}};
   sphere = data;
