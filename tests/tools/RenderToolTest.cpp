@@ -114,11 +114,30 @@ TEST_F(RenderToolTest, HelpAndVersion) {
   EXPECT_EQ(run("--version").Out.substr(0, 16), "stelvane-render ");
 }
 
-TEST_F(RenderToolTest, FailedImportReportsAndTheRestStillRuns) {
-  const RunResult r = run("--import '" + (dir / "missing.csv").string() + "' --random-data --dump-points -");
-  EXPECT_EQ(r.Status, 1);
-  EXPECT_EQ(r.Err.substr(0, 17), "stelvane-render: ");
-  EXPECT_EQ(lines(r.Out).size(), 100u);
+TEST_F(RenderToolTest, ImportReadsScalesAndKeepsTheSphere) {
+  std::ofstream(dir / "four.csv") << "0,0,0\n10,20,30\nNaN,0,0\n5,5,5\n";
+  const RunResult r = run("--unit-sphere --import '" + (dir / "four.csv").string() + "' --dump-points -");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  const auto out = lines(r.Out);
+  ASSERT_EQ(out.size(), 3u + 553u);
+  EXPECT_EQ(out[0], "data,0,1,-160,-320,160");
+  EXPECT_EQ(out[1], "data,1,0,160,320,-160");
+  EXPECT_EQ(out[2].substr(0, 32), "data,2,1,0,-160,106.666666666666"); // 320 / 3
+  EXPECT_EQ(out[3], "sphere,0,1,0,0,360");
+}
+
+TEST_F(RenderToolTest, FailedImportsReportAndTheRestStillRuns) {
+  const RunResult missing =
+      run("--import '" + (dir / "missing.csv").string() + "' --random-data --dump-points -");
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_EQ(missing.Err, "stelvane-render: File not found.\n");
+  EXPECT_EQ(lines(missing.Out).size(), 100u);
+
+  std::ofstream(dir / "header.csv") << "1,2,3\nx,y,z\n4,5,6\n";
+  const RunResult header = run("--import '" + (dir / "header.csv").string() + "' --dump-points -");
+  EXPECT_EQ(header.Status, 1);
+  EXPECT_EQ(header.Err, "stelvane-render: 'x' is not a valid floating point value.\n");
+  EXPECT_EQ(header.Out, "data,0,1,1,2,-3\n"); // the point before the bad line stays, unscaled
 }
 
 TEST_F(RenderToolTest, UnwritableOutputsFail) {
