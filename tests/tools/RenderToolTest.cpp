@@ -1,3 +1,8 @@
+#include "scene/Animation.h"
+#include "scene/Generators.h"
+#include "scene/StereoRenderer.h"
+
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -96,6 +101,40 @@ TEST_F(RenderToolTest, OutputIsA24BitPngOfTheDraw) {
   EXPECT_EQ(file.substr(12, 4), "IHDR");
   EXPECT_EQ(file.substr(16, 8), std::string("\0\0\x04\xB0\0\0\x03\x20", 8)); // 1200 x 800
   EXPECT_EQ(file.substr(24, 2), std::string("\x08\x02", 2));                 // 8 bits, RGB
+}
+
+TEST_F(RenderToolTest, PictureHoldsTheRenderersPixels) {
+  const std::string png = (dir / "scene.png").string();
+  ASSERT_EQ(
+      run("--unit-sphere --random-data --rotate 3 --tilt -20 --eye-spacing 300 --sphere-dots --output '" +
+          png + "'")
+          .Status,
+      0);
+  stelvane::RandomSource random;
+  stelvane::Scene scene;
+  stelvane::CreateUnitSphere(scene.SpherePoints, 800);
+  stelvane::AddRandomData(scene.DataPoints, random);
+  for (int i = 0; i < 3; ++i)
+    stelvane::TurnScene(scene);
+  stelvane::RenderSettings settings;
+  settings.Tilt = -20;
+  settings.EyeSpacing = 300;
+  settings.SphereDots = true;
+  stelvane::StereoRenderer renderer;
+  renderer.Draw(scene, settings);
+
+  const QImage image(QString::fromStdString(png));
+  ASSERT_EQ(image.width(), 1200);
+  ASSERT_EQ(image.height(), 800);
+  int mismatches = 0, colours = 0;
+  for (int y = 0; y < 800; ++y)
+    for (int x = 0; x < 1200; ++x) {
+      const stelvane::TColor expected = renderer.RedBitmap().Pixel(x, y);
+      mismatches += (image.pixel(x, y) & 0xFFFFFFu) != expected;
+      colours += expected == stelvane::clRed || expected == stelvane::clCyan;
+    }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(colours, 1000);
 }
 
 TEST_F(RenderToolTest, BadOptionsGiveUsageAndStatusTwo) {
