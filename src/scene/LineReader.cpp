@@ -1,5 +1,6 @@
 #include "scene/LineReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 

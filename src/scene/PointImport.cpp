@@ -14,6 +14,8 @@ namespace stelvane {
 namespace {
 
 static_assert(TLineReader::Slack >= PointLineSlack);
+// The scaling relies on extended precision, as wide as the arithmetic it follows.
+static_assert(std::numeric_limits<long double>::max_exponent > std::numeric_limits<double>::max_exponent);
 
 constexpr std::size_t shortestPointLine = 6; // "0,0,0" and its line feed
 constexpr std::size_t firstGrowth = 1024;
