@@ -3,7 +3,6 @@
 #include "scene/QuickDecimal.h"
 
 #include <charconv>
-#include <cmath>
 #include <string>
 
 namespace stelvane {
