@@ -10,7 +10,9 @@ namespace stelvane {
 namespace {
 
 // TODO(viewer): use the shared Windows-1252 conversion once the widgets land.
-QString fromWindows1252(const std::string& Text) { return QString::fromLatin1(Text.data(), qsizetype(Text.size())); }
+QString fromWindows1252(const std::string& Text) {
+  return QString::fromLatin1(Text.data(), qsizetype(Text.size()));
+}
 
 void showErrorBox(const std::string& Text) {
   // The box runs its own event loop and the animation timer keeps firing behind it; a draw that
@@ -34,6 +36,8 @@ void SetErrorDisplay(ErrorDisplayFunction Display) {
   currentDisplay() = Display ? std::move(Display) : ErrorDisplayFunction(showErrorBox);
 }
 
-void ShowError(const std::exception& Error) { currentDisplay()(ErrorDisplayText(Error)); }
+void ShowError(const std::exception& Error) {
+  currentDisplay()(ErrorDisplayText(Error));
+}
 
 } // namespace stelvane

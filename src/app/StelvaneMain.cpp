@@ -20,12 +20,7 @@
 
 #include <limits>
 
-// GLUE until the value controls and the importer land on their branches.
-#if __has_include("ioctrl/IOEdit.h")
-#include "ioctrl/IOEdit.h"
-#else
-#include "app/PendingGlue.h"
-#endif
+// GLUE until the importer lands on its branch.
 #if __has_include("scene/PointImport.h")
 #include "scene/PointImport.h"
 #define STELVANE_HAVE_IMPORT 1
@@ -84,7 +79,9 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), openDialogRunner(execDialog) 
   Timer1->start();
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+TForm1::~TForm1() {
+  FormDestroy();
+}
 
 void TForm1::createControls() {
   Image1 = new ImageView(this);
@@ -142,7 +139,8 @@ void TForm1::layOutControls() {
   Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 
   auto* trackLayout = new QVBoxLayout(Panel2);
-  trackLayout->setContentsMargins(6, 6, 6, 6); // bevel 1 + border width 5
+  trackLayout->setContentsMargins(5, 5, 5, 5); // the border width, inside the 1 pixel bevel
+  TrackBar1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   trackLayout->addWidget(TrackBar1);
 
   auto* upper = new QHBoxLayout;
@@ -169,7 +167,8 @@ void TForm1::setTabOrder() {
 
 void TForm1::connectHandlers() {
   auto handle = [this](QPushButton* Button, void (TForm1::*Handler)()) {
-    connect(Button, &QPushButton::clicked, this, [this, Handler] { RunHandler([&] { (this->*Handler)(); }); });
+    connect(Button, &QPushButton::clicked, this,
+            [this, Handler] { RunHandler([&] { (this->*Handler)(); }); });
   };
   handle(Button1, &TForm1::Button1Click);
   handle(Button2, &TForm1::Button2Click);
@@ -200,7 +199,9 @@ RenderSettings TForm1::CurrentSettings() const {
   return settings;
 }
 
-int TForm1::BitmapHeight() const noexcept { return Renderer->RedBitmap().Height(); }
+int TForm1::BitmapHeight() const noexcept {
+  return Renderer->RedBitmap().Height();
+}
 
 void TForm1::Button1Click() {
   using Clock = std::chrono::steady_clock;
@@ -220,11 +221,17 @@ void TForm1::Timer1Timer() {
   Button1->click();
 }
 
-void TForm1::Button2Click() { AddRandomData(Points.DataPoints); }
+void TForm1::Button2Click() {
+  AddRandomData(Points.DataPoints);
+}
 
-void TForm1::Button4Click() { CreateUnitSphere(Points.SpherePoints, BitmapHeight()); }
+void TForm1::Button4Click() {
+  CreateUnitSphere(Points.SpherePoints, BitmapHeight());
+}
 
-void TForm1::Button5Click() { AddSpherePoints(Points.SpherePoints, SpinEdit1->value()); }
+void TForm1::Button5Click() {
+  AddSpherePoints(Points.SpherePoints, SpinEdit1->value());
+}
 
 void TForm1::Button3Click() {
   const std::optional<QString> fileName = openDialogRunner(openDialog());

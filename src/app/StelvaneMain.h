@@ -4,6 +4,13 @@
 #include "scene/Scene.h"
 #include "scene/StereoRenderer.h"
 
+// GLUE until the value controls land on their branch.
+#if __has_include("ioctrl/IOEdit.h")
+#include "ioctrl/IOEdit.h"
+#else
+#include "app/PendingGlue.h"
+#endif
+
 #include <QWidget>
 
 #include <chrono>
@@ -21,8 +28,6 @@ class QSpinBox;
 class QTimer;
 
 namespace stelvane {
-
-class TIOEdit;
 
 // The viewer's main window: the anaglyph image, the tilt slider, the bar of buttons and fields,
 // the animation timer, and the scene and bitmaps they work on.
