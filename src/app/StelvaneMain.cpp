@@ -35,10 +35,13 @@ constexpr int ClientHeight = 831;
 constexpr int LeftPanelWidth = 37;
 constexpr int BottomPanelHeight = 31;
 
-// The form's "MS Sans Serif" 8 pt, or the nearest sans-serif face the system has.
+// The form's "MS Sans Serif" 8 pt, or the nearest sans-serif face the system has: the narrow ones
+// first, since the stored control widths were measured with that narrow face.
 QFont formFont() {
   QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif")});
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                    QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                    QStringLiteral("DejaVu Sans Condensed")});
   font.setStyleHint(QFont::SansSerif);
   font.setPointSize(8);
   return font;
