@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace stelvane {
+
+// Streams a file in large blocks and hands out its lines, ended by line feeds; the byte 26
+// ends the data. Memory: one block, or the longest line if that is longer.
+class TLineReader {
+public:
+  // Opens FileName for reading; throws EInOutError when it cannot.
+  explicit TLineReader(const std::string& FileName);
+  ~TLineReader();
+  TLineReader(const TLineReader&) = delete;
+  TLineReader& operator=(const TLineReader&) = delete;
+
+  // The next line without its line feed (carriage returns left in it); false at the end of the
+  // data. Line stays valid until the next call. Throws EInOutError when reading fails.
+  bool NextLine(std::string_view& Line);
+  // The data read ahead and not yet handed out; reads the first block if nothing is read yet.
+  std::string_view ReadAhead();
+  // Size of the file in bytes, 0 when it is not a regular file.
+  std::size_t FileSize() const noexcept { return fileSize; }
+  void Close() noexcept;
+
+private:
+  bool readMore();
+
+  int file = -1;
+  std::size_t fileSize = 0; // 0 when not a regular file
+  std::unique_ptr<char[]> buffer;
+  std::size_t capacity = 0;
+  std::size_t begin = 0; // unread data is [begin, end)
+  std::size_t end = 0;
+  bool dataEnded = false;
+};
+
+} // namespace stelvane

@@ -1,0 +1,133 @@
+#include "scene/PointImport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "common/Errors.h"
+#include "common/Prefault.h"
+#include "scene/LineReader.h"
+#include "scene/PointFields.h"
+
+namespace stelvane {
+
+namespace {
+
+constexpr std::size_t shortestPointLine = 6; // "0,0,0" and its line feed
+constexpr std::size_t firstGrowth = 1024;
+
+// The largest and smallest stored value of one coordinate. They start beyond every finite value
+// so that the first point sets both, however large its coordinates.
+struct TExtremes {
+  double Largest = -std::numeric_limits<double>::infinity();
+  double Smallest = std::numeric_limits<double>::infinity();
+
+  void Include(double Value) noexcept {
+    if (Value > Largest)
+      Largest = Value;
+    if (Value < Smallest)
+      Smallest = Value;
+  }
+  // In extended precision neither the sum nor the difference of two doubles can overflow.
+  long double Centre() const noexcept { return (static_cast<long double>(Largest) + Smallest) / 2; }
+  long double Extent() const noexcept { return static_cast<long double>(Largest) - Smallest; }
+};
+
+// Room for at least Count points. The new memory is faulted in before it is written, in one
+// call: page by page, fresh memory costs more than the whole parse.
+void reservePoints(PointSet& Points, std::size_t Count) {
+  if (Count <= Points.capacity())
+    return;
+  PointSet bigger;
+  bigger.reserve(Count);
+  PrefaultForWriting(bigger.data(), Count * sizeof(ScenePoint));
+  bigger.assign(Points.begin(), Points.end());
+  Points.swap(bigger);
+}
+
+// How many points the file will hold, judged from its first block: a point line has a line end
+// and two commas. Never more than the file could hold.
+std::size_t expectedPoints(TLineReader& Reader) {
+  const std::string_view block = Reader.ReadAhead();
+  if (block.empty())
+    return 0;
+  const auto lines = static_cast<std::size_t>(std::count(block.begin(), block.end(), '\n')) + 1;
+  const auto commaPairs = static_cast<std::size_t>(std::count(block.begin(), block.end(), ',')) / 2;
+  const std::size_t inBlock = std::min(lines, commaPairs);
+  if (Reader.FileSize() <= block.size())
+    return inBlock;
+  const double perByte = static_cast<double>(inBlock) / static_cast<double>(block.size());
+  const auto expected =
+      static_cast<std::size_t>(perByte * static_cast<double>(Reader.FileSize()) * 1.0625) + 64;
+  return std::min(expected, Reader.FileSize() / shortestPointLine + 1);
+}
+
+template <typename Real>
+void moveAndScale(PointSet& Points, const Real (&Centre)[3], const Real (&Scale)[3]) noexcept {
+  for (ScenePoint& point : Points) {
+    point.X = static_cast<double>((point.X - Centre[0]) * Scale[0]);
+    point.Y = static_cast<double>((point.Y - Centre[1]) * Scale[1]);
+    point.Z = static_cast<double>((point.Z - Centre[2]) * Scale[2]);
+  }
+}
+
+// Centres the points on the origin; the wider of the X and Y extents becomes -s to s and the Z
+// extent -s/2 to s/2, s being 8/20 of the bitmap height.
+void scalePoints(PointSet& Points, const TExtremes (&Extremes)[3], int BitmapHeight) {
+  const auto s = static_cast<long double>(static_cast<long long>(BitmapHeight) * 8 / 20);
+  const long double zExtent = Extremes[2].Extent();
+  if (zExtent == 0)
+    throw EZeroDivide();
+  const long double zs = s / zExtent;
+  const long double xyExtent = std::max(Extremes[0].Extent(), Extremes[1].Extent());
+  if (xyExtent == 0)
+    throw EZeroDivide();
+  const long double xys = 2 * s / xyExtent;
+  const long double centre[3] = {Extremes[0].Centre(), Extremes[1].Centre(), Extremes[2].Centre()};
+  const long double scale[3] = {xys, xys, zs};
+  // Doubles are quicker; a scale beyond their range (extents below about 1e-305) needs the
+  // extended loop. Centres always fit, as they lie between two doubles.
+  if (std::isfinite(static_cast<double>(xys)) && std::isfinite(static_cast<double>(zs))) {
+    const double centreD[3] = {double(centre[0]), double(centre[1]), double(centre[2])};
+    const double scaleD[3] = {double(xys), double(xys), double(zs)};
+    moveAndScale(Points, centreD, scaleD);
+  } else {
+    moveAndScale(Points, centre, scale);
+  }
+}
+
+} // namespace
+
+void ImportPoints(const std::string& FileName, char DecimalSeparator, PointSet& DataPoints,
+                  int BitmapHeight) {
+  TLineReader reader(FileName);
+  DataPoints.clear();
+  reservePoints(DataPoints, expectedPoints(reader));
+
+  TExtremes extremes[3];
+  bool penUp = true;
+  std::string scratch;
+  std::string_view line;
+  double values[3];
+  while (reader.NextLine(line)) {
+    if (!ReadPointFields(line, DecimalSeparator, scratch, values))
+      continue;
+    if (std::isnan(values[0]) || std::isnan(values[1]) || std::isnan(values[2])) {
+      penUp = true;
+      continue;
+    }
+    if (DataPoints.size() == DataPoints.capacity())
+      reservePoints(DataPoints, std::max(firstGrowth, DataPoints.capacity() * 2));
+    const ScenePoint point{penUp, values[0], values[1], -values[2]};
+    DataPoints.push_back(point);
+    penUp = false;
+    extremes[0].Include(point.X);
+    extremes[1].Include(point.Y);
+    extremes[2].Include(point.Z);
+  }
+  reader.Close();
+  if (!DataPoints.empty())
+    scalePoints(DataPoints, extremes, BitmapHeight);
+}
+
+} // namespace stelvane

@@ -1,0 +1,312 @@
+#include "scene/PointImport.h"
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/Errors.h"
+
+namespace stelvane {
+namespace {
+
+constexpr int bitmapHeight = 800;
+
+// What an import left behind: the error's message ("" when none) and the points.
+struct TOutcome {
+  std::string Message;
+  PointSet Points;
+};
+
+class PointImportTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "PointImportTest.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  std::string writeFile(const std::string& Text) {
+    const std::string name = (dir / ("points" + std::to_string(++files) + ".csv")).string();
+    std::ofstream(name, std::ios::binary) << Text;
+    return name;
+  }
+
+  TOutcome importFile(const std::string& Name, char Separator = '.', PointSet Start = {}) {
+    TOutcome outcome{"", std::move(Start)};
+    try {
+      ImportPoints(Name, Separator, outcome.Points, bitmapHeight);
+    } catch (const EStelvaneError& error) {
+      outcome.Message = error.what();
+    }
+    return outcome;
+  }
+
+  TOutcome importText(const std::string& Text, char Separator = '.') {
+    return importFile(writeFile(Text), Separator);
+  }
+
+  std::filesystem::path dir;
+  int files = 0;
+};
+
+void expectPoints(const PointSet& Actual, const PointSet& Expected) {
+  ASSERT_EQ(Actual.size(), Expected.size());
+  for (std::size_t i = 0; i < Actual.size(); ++i) {
+    SCOPED_TRACE("point " + std::to_string(i));
+    EXPECT_EQ(Actual[i].PenUp, Expected[i].PenUp);
+    EXPECT_DOUBLE_EQ(Actual[i].X, Expected[i].X);
+    EXPECT_DOUBLE_EQ(Actual[i].Y, Expected[i].Y);
+    EXPECT_DOUBLE_EQ(Actual[i].Z, Expected[i].Z);
+  }
+}
+
+std::string convertError(const std::string& Text) {
+  return EConvertError(Text).what();
+}
+
+TEST_F(PointImportTest, FourLineExampleIsCentredAndScaled) {
+  const TOutcome outcome = importText("0,0,0\n10,20,30\nNaN,0,0\n5,5,5\n");
+  EXPECT_EQ(outcome.Message, "");
+  expectPoints(outcome.Points, {{1, -160, -320, 160}, {0, 160, 320, -160}, {1, 0, -160, 320.0 / 3}});
+}
+
+TEST_F(PointImportTest, FailureTable) {
+  const std::string overflow = EOverflow().what();
+  const std::string zeroDivide = EZeroDivide().what();
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;
+    PointSet points; // unscaled when an error stopped the import
+  } const cases[] = {
+      {"comma-free lines are skipped", "\n   \n1 2 3\nhello\n", "", {}},
+      {"empty file", "", "", {}},
+      {"only NaN lines", "NaN,1,2\n1,NaN,2\n1,2,NaN\n", "", {}},
+      {"header line", "x,y,z\n1,2,3\n", convertError("x"), {}},
+      {"stops at the bad line, earlier points unscaled with Z negated",
+       "0,0,0\n1,2,3\nfoo,1,1\n5,5,5\n",
+       convertError("foo"),
+       {{1, 0, 0, 0}, {0, 1, 2, -3}}},
+      {"one comma: empty second field", "1,2,3\n1,2\n", convertError(""), {{1, 1, 2, -3}}},
+      {"two commas in a row", "1,,3\n", convertError(""), {}},
+      {"empty first field", ",1,2\n", convertError(""), {}},
+      {"empty third field", "1,2,\n", convertError(""), {}},
+      {"NaN in other case", "nan,1,2\n", convertError("nan"), {}},
+      {"NaN with a blank", " NaN,1,2\n", convertError(" NaN"), {}},
+      {"NaN followed by a blank", "1,2,NaN \n", convertError("NaN "), {}},
+      {"tab is not a blank", "1,\t2,3\n", convertError("\t2"), {}},
+      {"fourth field", "1,2,3,4\n", convertError("3,4"), {}},
+      {"NaN does not spare the other fields", "NaN,x,1\n", convertError("x"), {}},
+      {"beyond a double", "1,2,3\n1,1e309,1\n", overflow, {{1, 1, 2, -3}}},
+      {"negative beyond a double", "-1.8e308,1,1\n", overflow, {}},
+      {"beyond extended precision", "1,2,1e4940\n", convertError("1e4940"), {}},
+      {"all points share one Z", "0,0,5\n1,1,5\n", zeroDivide, {{1, 0, 0, -5}, {0, 1, 1, -5}}},
+      {"a single point", "3,4,5", zeroDivide, {{1, 3, 4, -5}}},
+      {"all points share X and Y", "1,2,3\nNaN,0,0\n1,2,4\n", zeroDivide, {{1, 1, 2, -3}, {1, 1, 2, -4}}},
+      {"the whole file is read before dividing",
+       "1,2,3\n1,2,3\nx,y,z",
+       convertError("x"),
+       {{1, 1, 2, -3}, {0, 1, 2, -3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TOutcome outcome = importText(c.text);
+    EXPECT_EQ(outcome.Message, c.message);
+    expectPoints(outcome.Points, c.points);
+  }
+}
+
+TEST_F(PointImportTest, FileThatCannotBeOpenedLeavesThePointsAlone) {
+  const PointSet before = {{1, 1, 2, 3}};
+  TOutcome outcome = importFile((dir / "missing.csv").string(), '.', before);
+  EXPECT_EQ(outcome.Message, "File not found");
+  expectPoints(outcome.Points, before);
+  outcome = importFile(dir.string(), '.', before);
+  EXPECT_EQ(outcome.Message, "File access denied");
+  expectPoints(outcome.Points, before);
+}
+
+TEST_F(PointImportTest, PenUpStartsEachPolyline) {
+  // NaN lines in a row act as one; comma-free lines do not lift the pen.
+  const TOutcome outcome = importText("NaN,NaN,NaN\n0,0,0\nno comma\n10,10,10\nNaN,0,0\n1,2,NaN\n5,5,5\n");
+  EXPECT_EQ(outcome.Message, "");
+  ASSERT_EQ(outcome.Points.size(), 3u);
+  EXPECT_EQ(outcome.Points[0].PenUp, 1);
+  EXPECT_EQ(outcome.Points[1].PenUp, 0);
+  EXPECT_EQ(outcome.Points[2].PenUp, 1);
+}
+
+TEST_F(PointImportTest, LineEnds) {
+  // A failing import shows the raw stored points, which makes the line rules visible.
+  struct Case {
+    const char* name;
+    std::string text;
+    PointSet points;
+  } const cases[] = {
+      {"CR LF", "1,2,3\r\n4,5,6\r\n", {{1, 1, 2, -3}, {0, 4, 5, -6}}},
+      {"last line without its end", "1,2,3\n4,5,6", {{1, 1, 2, -3}, {0, 4, 5, -6}}},
+      {"lone CR dropped", "1\r2,3,4\r\r\n5,6,7\r", {{1, 12, 3, -4}, {0, 5, 6, -7}}},
+      {"byte 26 ends the file", std::string("1,2,3\n4,5,6\x1a\n7,8,9\nbad"), {{1, 1, 2, -3}, {0, 4, 5, -6}}},
+      {"byte 26 mid-line", std::string("1,2,3\n4,5,6\r\x1a") + "7,x", {{1, 1, 2, -3}, {0, 4, 5, -6}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A trailing bad line keeps the points unscaled; without one the points have two Zs anyway.
+    const TOutcome outcome = importText(c.text + "\nstop,0,0");
+    const bool stoppedEarly = c.text.find('\x1a') != std::string::npos;
+    EXPECT_EQ(outcome.Message, stoppedEarly ? "" : convertError("stop"));
+    if (!stoppedEarly)
+      expectPoints(outcome.Points, c.points);
+    else
+      EXPECT_EQ(outcome.Points.size(), c.points.size());
+  }
+}
+
+TEST_F(PointImportTest, OnlyTenThousandCharactersAfterTheFirstCommaAreRead) {
+  const std::string longFirst = std::string(20000, ' ') + "7"; // the first field is never cut
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string message;
+  } const cases[] = {
+      // "2,3" and the spaces fill the 10000 characters exactly, or leave room for one more.
+      {"tail cut off", "1,2,3" + std::string(9997, ' ') + "junk", ""},
+      {"tail just inside", "1,2,3" + std::string(9996, ' ') + "junk",
+       convertError("3" + std::string(9996, ' ') + "j")},
+      {"second comma beyond the cut", "1," + std::string(10000, ' ') + ",3", convertError("")},
+      {"carriage returns do not count", "1,2,3" + std::string(9997, '\r') + std::string(9997, ' ') + "junk",
+       ""},
+      {"long first field", longFirst + ",2,3", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TOutcome outcome = importText(c.line + "\nstop,0,0\n");
+    EXPECT_EQ(outcome.Message, c.message.empty() ? convertError("stop") : c.message);
+    EXPECT_EQ(outcome.Points.size(), c.message.empty() ? 1u : 0u);
+  }
+}
+
+TEST_F(PointImportTest, SpacesAroundNumbersAreAllowed) {
+  const TOutcome outcome = importText(" 1.5 , -2e3 ,7\nstop,0,0");
+  EXPECT_EQ(outcome.Message, convertError("stop"));
+  expectPoints(outcome.Points, {{1, 1.5, -2000, -7}});
+}
+
+TEST_F(PointImportTest, CommaSeparatorJoinsTheFourthFieldToTheThird) {
+  TOutcome outcome = importText("1,2,3,5\nstop,0,0", ',');
+  expectPoints(outcome.Points, {{1, 1, 2, -3.5}});
+  outcome = importText("1.5,2,3\n", ',');
+  EXPECT_EQ(outcome.Message, convertError("1.5"));
+  outcome = importText("1,2,3,5,7\n", ',');
+  EXPECT_EQ(outcome.Message, convertError("3,5,7"));
+  outcome = importText("0,0,0\n10,20,30\nNaN,0,0\n5,5,5,0\n", ',');
+  expectPoints(outcome.Points, {{1, -160, -320, 160}, {0, 160, 320, -160}, {1, 0, -160, 320.0 / 3}});
+}
+
+TEST_F(PointImportTest, HugeAndTinyCoordinatesAreStillCentredAndScaled) {
+  TOutcome outcome = importText("2e13,3e13,4e13\n3e13,5e13,6e13\n");
+  EXPECT_EQ(outcome.Message, "");
+  expectPoints(outcome.Points, {{1, -160, -320, 160}, {0, 160, 320, -160}});
+  outcome = importText("-1.7e308,1.7e308,-1.7e308\n1.7e308,-1.7e308,1.7e308\n");
+  expectPoints(outcome.Points, {{1, -320, 320, 160}, {0, 320, -320, -160}});
+  outcome = importText("0,0,0\n1e-310,2e-310,4e-320\n");
+  expectPoints(outcome.Points, {{1, -160, -320, 160}, {0, 160, 320, -160}});
+}
+
+TEST_F(PointImportTest, ManyLinesAcrossBlocks) {
+  // Enough lines to cross several read blocks and growths of the point array.
+  std::string text;
+  const int count = 200000;
+  for (int i = 0; i < count; ++i) {
+    text += std::to_string(i) + "," + std::to_string(i % 7) + "," + std::to_string(i % 11) + ".5\r\n";
+    if (i % 1000 == 999)
+      text += "NaN,NaN,NaN\n";
+  }
+  const TOutcome outcome = importText(text);
+  EXPECT_EQ(outcome.Message, "");
+  ASSERT_EQ(outcome.Points.size(), std::size_t(count));
+  const double xys = 640.0 / (count - 1);
+  for (int i : {0, 999, 1000, 123456, count - 1}) {
+    SCOPED_TRACE(i);
+    const ScenePoint& point = outcome.Points[i];
+    EXPECT_EQ(point.PenUp, i % 1000 == 0);
+    EXPECT_NEAR(point.X, (i - (count - 1) / 2.0) * xys, 1e-9);
+    EXPECT_NEAR(point.Y, (i % 7 - 3) * xys, 1e-9);
+    EXPECT_NEAR(point.Z, (-(i % 11 + 0.5) + 5.5) * 32, 1e-9);
+  }
+}
+
+TEST(StrToFloatOrNaNTest, FieldGrammar) {
+  EXPECT_TRUE(std::isnan(StrToFloatOrNaN("NaN", '.')));
+  struct Case {
+    const char* text;
+    double value;
+  } const numbers[] = {
+      {"1.5", 1.5},
+      {" 1.5 ", 1.5},
+      {"+1", 1},
+      {"-2e3", -2000},
+      {"1E+2", 100},
+      {".5", 0.5},
+      {"5.", 5},
+      {"0e99999", 0},
+      {"1e-400", 0},
+      {"  -0.25e-1  ", -0.025},
+      {"4.9e-324", 4.9e-324},
+      {"1.7976931348623157e308", 1.7976931348623157e308},
+      {"000000000000000000000000012.5", 12.5},
+      {"123456789012345678901234567890", 123456789012345678901234567890.0},
+      {"0.000000000000000000000000000001234567890123456789012345", 1.234567890123456789012345e-30},
+  };
+  for (const auto& c : numbers)
+    EXPECT_EQ(StrToFloatOrNaN(c.text, '.'), c.value) << c.text;
+  for (const char* text : {"",      " ",    ".",   "+",   "-",   "e5",  "1e",    "1e+", "1 2", "--1",
+                           "1e5.5", "0x10", "inf", "nan", "NAN", "1,5", "1.2.3", "\t1", "1\t", "NaN "})
+    EXPECT_THROW(StrToFloatOrNaN(text, '.'), EConvertError) << text;
+  EXPECT_THROW(StrToFloatOrNaN("1.8e308", '.'), EOverflow);
+  EXPECT_THROW(StrToFloatOrNaN("1e4931", '.'), EOverflow);
+  EXPECT_THROW(StrToFloatOrNaN("1e4933", '.'), EConvertError);
+  EXPECT_THROW(StrToFloatOrNaN("1e99999999999999999999", '.'), EConvertError);
+  EXPECT_EQ(StrToFloatOrNaN("3,5", ','), 3.5);
+  EXPECT_THROW(StrToFloatOrNaN("3.5", ','), EConvertError);
+  try {
+    StrToFloatOrNaN(" x ", '.');
+  } catch (const EConvertError& error) {
+    EXPECT_STREQ(error.what(), "' x ' is not a valid floating point value");
+  }
+}
+
+TEST(StrToFloatOrNaNTest, RoundsLikeACorrectConversion) {
+  // Random decimal texts of every length and exponent, against the standard library's reading.
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 100000; ++i) {
+    std::string text;
+    const int digits = 1 + int(random() % 24);
+    for (int d = 0; d < digits; ++d)
+      text += char('0' + random() % 10);
+    text.insert(random() % (text.size() + 1), ".");
+    text += "e" + std::to_string(int(random() % 660) - 340);
+    double expected = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), expected);
+    if (result.ec == std::errc::result_out_of_range)
+      continue;
+    ASSERT_EQ(StrToFloatOrNaN(text, '.'), expected) << text;
+  }
+}
+
+TEST(LocaleDecimalSeparatorTest, ClassicLocaleUsesThePoint) {
+  std::setlocale(LC_ALL, "C");
+  EXPECT_EQ(LocaleDecimalSeparator(), '.');
+}
+
+} // namespace
+} // namespace stelvane
