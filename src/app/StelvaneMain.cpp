@@ -3,6 +3,7 @@
 #include "app/ErrorDisplay.h"
 #include "scene/Animation.h"
 #include "scene/Generators.h"
+#include "scene/PointImport.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -19,12 +20,6 @@
 #include <QVBoxLayout>
 
 #include <limits>
-
-// GLUE until the importer lands on its branch.
-#if __has_include("scene/PointImport.h")
-#include "scene/PointImport.h"
-#define STELVANE_HAVE_IMPORT 1
-#endif
 
 namespace stelvane {
 
@@ -240,10 +235,8 @@ void TForm1::Button3Click() {
   const std::optional<QString> fileName = openDialogRunner(openDialog());
   if (!fileName)
     return;
-#ifdef STELVANE_HAVE_IMPORT
   ImportPoints(QFile::encodeName(*fileName).toStdString(), LocaleDecimalSeparator(), Points.DataPoints,
                BitmapHeight());
-#endif
 }
 
 void TForm1::SetOpenDialogRunner(OpenDialogRunner Runner) {

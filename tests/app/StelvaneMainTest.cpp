@@ -7,12 +7,14 @@
 #include "QtTestApp.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -242,6 +244,59 @@ TEST_F(MainWindow, OpenDialogAsksForAnExistingDataFileAndCancelChangesNothing) {
   EXPECT_TRUE(asked);
   EXPECT_EQ(form.Points.DataPoints, before);
   EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(MainWindow, ImportReadsTheChosenFileIntoTheDataSetWithoutDrawing) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("points.csv");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("0,0,0\n10,20,30\nNaN,0,0\n5,5,5\n");
+  file.close();
+  click(form.CheckBox1);
+  click(form.Button4);
+  const PointSet sphere = form.Points.SpherePoints;
+  const long draws = form.Profile().Draws;
+  form.SetOpenDialogRunner([&](QFileDialog&) { return std::optional<QString>(path); });
+  click(form.Button3);
+  EXPECT_TRUE(errors.empty());
+  const PointSet expected = {{1, -160, -320, 160}, {0, 160, 320, -160}, {1, 0, -160, 320.0 / 3}};
+  ASSERT_EQ(form.Points.DataPoints.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const ScenePoint& p = form.Points.DataPoints[i];
+    EXPECT_EQ(p.PenUp, expected[i].PenUp) << i;
+    EXPECT_DOUBLE_EQ(p.X, expected[i].X) << i;
+    EXPECT_DOUBLE_EQ(p.Y, expected[i].Y) << i;
+    EXPECT_DOUBLE_EQ(p.Z, expected[i].Z) << i;
+  }
+  EXPECT_EQ(form.Points.SpherePoints, sphere);
+  EXPECT_EQ(form.Profile().Draws, draws);
+}
+
+TEST_F(MainWindow, ImportErrorsReachTheErrorDisplayAndTheProgramGoesOn) {
+  QTemporaryDir dir;
+  struct Case {
+    const char* name;
+    const char* content; // nullptr: the file does not exist
+    const char* shown;
+  } const cases[] = {
+      {"missing.csv", nullptr, "File not found."},
+      {"header.csv", "x,y,z\n1,2,3\n", "'x' is not a valid floating point value."},
+      {"single.csv", "1,2,3\n", "Floating point division by zero."},
+  };
+  for (const auto& c : cases) {
+    const QString path = dir.filePath(c.name);
+    if (c.content) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.content);
+    }
+    errors.clear();
+    form.SetOpenDialogRunner([&](QFileDialog&) { return std::optional<QString>(path); });
+    click(form.Button3);
+    EXPECT_EQ(errors, std::vector<std::string>{c.shown}) << c.name;
+  }
+  ASSERT_TRUE(waitForDraws(2)); // still animating
 }
 
 TEST_F(MainWindow, TimerKeepsTurningWhileAModalDialogIsOpen) {
