@@ -201,6 +201,28 @@ TEST_F(MainWindow, InvertGivesBlack) {
   EXPECT_EQ(coloursOf(form.Image1->Picture()), std::set<TColor>{clBlack});
 }
 
+TEST_F(MainWindow, ANewEyeSpacingTypedIntoItsFieldChangesTheNextPicture) {
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  click(form.CheckBox1);
+  click(form.Button4);
+  click(form.Button1);
+  const QImage before = form.Image1->Picture();
+
+  QTest::mouseClick(form.IOEdit1, Qt::LeftButton, {}, QPoint(form.IOEdit1->width() - 4, 10));
+  QTest::keyClick(form.IOEdit1, Qt::Key_End);
+  for (int i = 0; i < 3; ++i)
+    QTest::keyClick(form.IOEdit1, Qt::Key_Backspace);
+  QTest::keyClicks(form.IOEdit1, "60");
+  QTest::keyClick(form.IOEdit1, Qt::Key_Return);
+  EXPECT_EQ(form.IOEdit1->Value(), 60.0);
+
+  click(form.Button1);
+  EXPECT_NE(form.Image1->Picture(), before);
+  EXPECT_EQ(form.CurrentSettings().EyeSpacing, 60.0);
+  EXPECT_TRUE(samePicture(form.Image1->Picture(), expectedPicture()));
+}
+
 TEST_F(MainWindow, GeneratorButtonsFillTheSetsWithoutDrawing) {
   click(form.CheckBox1);
   const long draws = form.Profile().Draws;
