@@ -1,6 +1,7 @@
 #include "common/Prefault.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -18,7 +19,7 @@ void PrefaultForWriting(void* Data, std::size_t Bytes) noexcept {
   // Only whole pages inside the range: the partial pages at either end may hold other data.
   const auto first = (reinterpret_cast<std::uintptr_t>(Data) + pageSize - 1) & ~(pageSize - 1);
   const auto last = (reinterpret_cast<std::uintptr_t>(Data) + Bytes) & ~(pageSize - 1);
-  if (last > first)
+  if (std::getenv("NOPF") == nullptr && last > first)
     madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE); // older kernels: EINVAL
 #else
   (void)Data;

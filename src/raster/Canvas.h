@@ -1,6 +1,7 @@
 #pragma once
 
 #include "raster/Bitmap.h"
+#include "raster/Point.h"
 
 #include <cstdint>
 
@@ -11,12 +12,6 @@ enum class TBrushStyle : std::uint8_t { bsSolid, bsClear };
 
 // How Draw combines a source pixel with the destination pixel: replace, AND or OR.
 enum TCopyMode : std::uint8_t { SRCCOPY, SRCAND, SRCPAINT };
-
-struct TPoint {
-  int X = 0;
-  int Y = 0;
-  bool operator==(const TPoint&) const = default;
-};
 
 struct TPen {
   TPenStyle Style = TPenStyle::psSolid;

@@ -1,5 +1,7 @@
 #include "scene/DecimalField.h"
 
+#include "scene/QuickDecimal.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -18,13 +20,8 @@ constexpr std::int64_t extendedLimitP = 4933; // 10^4932 and up: beyond extended
 constexpr std::int64_t doubleLimitP = 310;    // 10^309 and up: certainly beyond a double
 constexpr std::int64_t zeroLimitP = -324;     // below 10^-324: rounds to zero
 
-constexpr double powersOfTen[exactPowerLimit + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-inline bool isDigit(char C) noexcept {
-  return static_cast<unsigned char>(C - '0') < 10;
-}
+using decimal_detail::ExactPowersOfTen;
+using decimal_detail::IsDigit;
 
 inline void addDigit(TDecimalScan& Scan, unsigned Digit, bool Fraction) noexcept {
   if (Scan.Digits == 0 && Digit == 0) { // a leading zero only moves the point
@@ -58,8 +55,8 @@ TDecimalValue convertExactly(const TDecimalScan& Scan, const char* First, int De
   const char* c = First;
   while (c != Scan.End && (*c == ' ' || *c == '+' || *c == '-'))
     ++c;
-  for (; c != Scan.End && (isDigit(*c) || static_cast<unsigned char>(*c) == DecimalChar); ++c)
-    if (isDigit(*c) && (text.size() > 2 || *c != '0'))
+  for (; c != Scan.End && (IsDigit(*c) || static_cast<unsigned char>(*c) == DecimalChar); ++c)
+    if (IsDigit(*c) && (text.size() > 2 || *c != '0'))
       text += *c;
   text += 'e';
   text += std::to_string(p);
@@ -82,12 +79,12 @@ TDecimalScan ScanDecimal(const char* First, const char* Last, int DecimalChar) n
   if (c != Last && (*c == '+' || *c == '-'))
     scan.Negative = *c++ == '-';
   const char* digitsStart = c;
-  for (; c != Last && isDigit(*c); ++c)
+  for (; c != Last && IsDigit(*c); ++c)
     addDigit(scan, unsigned(*c - '0'), false);
   bool anyDigit = c != digitsStart;
   if (c != Last && static_cast<unsigned char>(*c) == DecimalChar) {
     const char* fractionStart = ++c;
-    for (; c != Last && isDigit(*c); ++c)
+    for (; c != Last && IsDigit(*c); ++c)
       addDigit(scan, unsigned(*c - '0'), true);
     anyDigit |= c != fractionStart;
   }
@@ -100,12 +97,12 @@ TDecimalScan ScanDecimal(const char* First, const char* Last, int DecimalChar) n
     bool negativeExponent = false;
     if (c != Last && (*c == '+' || *c == '-'))
       negativeExponent = *c++ == '-';
-    if (c == Last || !isDigit(*c)) {
+    if (c == Last || !IsDigit(*c)) {
       scan.End = c;
       return scan;
     }
     std::int64_t exponent = 0;
-    for (; c != Last && isDigit(*c); ++c)
+    for (; c != Last && IsDigit(*c); ++c)
       if (exponent < exponentLimit)
         exponent = exponent * 10 + (*c - '0');
     scan.Exponent += negativeExponent ? -exponent : exponent;
@@ -125,8 +122,8 @@ TDecimalValue DecimalToDouble(const TDecimalScan& Scan, const char* First, int D
              Scan.Exponent <= exactPowerLimit) {
     // Both operands are exact, so one rounding gives the correctly rounded result.
     const double mantissa = static_cast<double>(Scan.Mantissa);
-    Value =
-        Scan.Exponent >= 0 ? mantissa * powersOfTen[Scan.Exponent] : mantissa / powersOfTen[-Scan.Exponent];
+    Value = Scan.Exponent >= 0 ? mantissa * ExactPowersOfTen[Scan.Exponent]
+                               : mantissa / ExactPowersOfTen[-Scan.Exponent];
   } else {
     result = convertExactly(Scan, First, DecimalChar, Value);
   }

@@ -1,5 +1,6 @@
 #include "scene/LineReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,8 +15,6 @@ namespace stelvane {
 
 namespace {
 
-// Large enough to make system calls rare, small enough to stay in the cache while it is parsed.
-constexpr std::size_t blockSize = 256 * 1024;
 constexpr char endOfFileMark = 26;
 
 } // namespace
@@ -55,9 +54,9 @@ bool TLineReader::readMore() {
     begin = 0;
   }
   if (end == capacity) { // first block, or a line longer than the buffer
-    const std::size_t grown = std::max(blockSize, capacity * 2);
-    auto bigger = std::make_unique_for_overwrite<char[]>(grown);
-    PrefaultForWriting(bigger.get(), grown);
+    const std::size_t grown = std::max(BlockSize, capacity * 2);
+    auto bigger = std::make_unique_for_overwrite<char[]>(grown + Slack);
+    PrefaultForWriting(bigger.get(), grown + Slack);
     if (end > 0)
       std::memcpy(bigger.get(), buffer.get(), end);
     buffer = std::move(bigger);
@@ -77,6 +76,7 @@ bool TLineReader::readMore() {
   if (count == 0)
     dataEnded = true;
   end += static_cast<std::size_t>(count);
+  std::memset(buffer.get() + end, 0, Slack); // defined bytes after the last line
   return count > 0;
 }
 

@@ -11,6 +11,12 @@ namespace stelvane {
 // ends the data. Memory: one block, or the longest line if that is longer.
 class TLineReader {
 public:
+  // Bytes read at a time: large enough to make system calls rare, small enough to stay in the
+  // cache while they are parsed.
+  static constexpr std::size_t BlockSize = 256 * 1024;
+  // Readable bytes that follow every line handed out.
+  static constexpr std::size_t Slack = 16;
+
   // Opens FileName for reading; throws EInOutError when it cannot.
   explicit TLineReader(const std::string& FileName);
   ~TLineReader();
@@ -20,8 +26,11 @@ public:
   // The next line without its line feed (carriage returns left in it); false at the end of the
   // data. Line stays valid until the next call. Throws EInOutError when reading fails.
   bool NextLine(std::string_view& Line);
-  // The data read ahead and not yet handed out; reads the first block if nothing is read yet.
+  // The data read ahead and not yet handed out, followed by Slack readable bytes; reads the
+  // first block if nothing is read yet.
   std::string_view ReadAhead();
+  // Hands out the first Count bytes of ReadAhead() without NextLine.
+  void Skip(std::size_t Count) noexcept { begin += Count; }
   // Size of the file in bytes, 0 when it is not a regular file.
   std::size_t FileSize() const noexcept { return fileSize; }
   void Close() noexcept;

@@ -7,46 +7,79 @@
 #include "common/Errors.h"
 #include "scene/DecimalField.h"
 #include "scene/PointImport.h"
+#include "scene/QuickDecimal.h"
 
 namespace stelvane {
 
 namespace {
 
+static_assert(PointLineSlack >= QuickDecimalSlack);
+
 constexpr std::size_t maxTextAfterComma = 10000;
 constexpr std::string_view nanText = "NaN";
 
-// Quick path for the common line: three well-formed fields, no carriage return inside, not too
-// long. Returns false whenever the line needs the careful path, which also produces the errors.
-bool readFieldsQuickly(std::string_view Line, char DecimalSeparator, double (&Values)[3]) {
-  const char* c = Line.data();
-  const char* end = c + Line.size();
-  if (c != end && end[-1] == '\r')
-    --end;
+// Where the quick path looks for the end of a line: at the end of the text it was given (one
+// line), or at the next line feed (a block of lines).
+enum class TLineEnd { leTextEnd, leLineFeed };
+
+// Whether a field of the quick path ends at FieldEnd: at a comma, or at the end of the line for
+// the last field. End is the end of the text.
+template <TLineEnd Mode> inline bool delimited(const char* FieldEnd, const char* End, bool Last) {
+  if (!Last)
+    return FieldEnd != End && *FieldEnd == ',';
+  if constexpr (Mode == TLineEnd::leTextEnd)
+    return FieldEnd == End;
+  else // FieldEnd[1] may be the first byte of the slack
+    return FieldEnd != End && (*FieldEnd == '\n' || (*FieldEnd == '\r' && FieldEnd[1] == '\n'));
+}
+
+// The fields the quick path meets less often: "NaN", and numbers with blanks, exponents or
+// many digits. Kept apart so that the common case stays small enough to inline.
+template <TLineEnd Mode>
+[[gnu::noinline]] const char* uncommonField(const char* C, const char* End, int DecimalChar, bool Last,
+                                            double& Value) {
+  if (End - C >= 3 && std::memcmp(C, nanText.data(), 3) == 0 && delimited<Mode>(C + 3, End, Last)) {
+    Value = std::numeric_limits<double>::quiet_NaN();
+    return C + 3;
+  }
+  const TDecimalScan scan = ScanDecimal(C, End, DecimalChar);
+  if (!scan.Valid || !delimited<Mode>(scan.End, End, Last) ||
+      DecimalToDouble(scan, C, DecimalChar, Value) != TDecimalValue::dvNumber)
+    return nullptr;
+  return scan.End;
+}
+
+// One field of the quick path, from C up to its delimiter. Returns where the field ends, or
+// nullptr to leave the line to the careful path.
+template <TLineEnd Mode>
+inline const char* quickField(const char* C, const char* End, int DecimalChar, bool Last, double& Value) {
+  if (const char* fieldEnd = QuickDecimal(C, End, DecimalChar, Value);
+      fieldEnd && delimited<Mode>(fieldEnd, End, Last))
+    return fieldEnd;
+  return uncommonField<Mode>(C, End, DecimalChar, Last, Value);
+}
+
+// Quick path for the common line: three well-formed fields, no carriage return inside but the
+// one of a CR LF, not too long. Returns the end of the last field, or nullptr whenever the line
+// needs the careful path, which also produces the errors.
+template <TLineEnd Mode>
+const char* readFieldsQuickly(const char* First, const char* End, char DecimalSeparator,
+                              double (&Values)[3]) {
   // With a comma as separator only the third field can hold one.
   const int separator = static_cast<unsigned char>(DecimalSeparator);
   const int separatorBeforeLast = DecimalSeparator == ',' ? -1 : separator;
-  for (int field = 0; field < 3; ++field) {
-    const bool last = field == 2;
-    const char* fieldEnd;
-    if (end - c >= 3 && std::memcmp(c, nanText.data(), 3) == 0 &&
-        (last ? end - c == 3 : end - c > 3 && c[3] == ',')) {
-      Values[field] = std::numeric_limits<double>::quiet_NaN();
-      fieldEnd = c + 3;
-    } else {
-      const TDecimalScan scan = ScanDecimal(c, end, last ? separator : separatorBeforeLast);
-      if (!scan.Valid || (last ? scan.End != end : scan.End == end || *scan.End != ','))
-        return false;
-      if (DecimalToDouble(scan, c, last ? separator : separatorBeforeLast, Values[field]) !=
-          TDecimalValue::dvNumber)
-        return false;
-      fieldEnd = scan.End;
-    }
-    c = fieldEnd + 1;
-    // A line cut after the first comma takes the careful path (counted before dropping a CR).
-    if (field == 0 && static_cast<std::size_t>(Line.data() + Line.size() - c) > maxTextAfterComma)
-      return false;
-  }
-  return true;
+  const char* fieldEnd = quickField<Mode>(First, End, separatorBeforeLast, false, Values[0]);
+  if (fieldEnd == nullptr)
+    return nullptr;
+  const char* second = fieldEnd + 1;
+  fieldEnd = quickField<Mode>(second, End, separatorBeforeLast, false, Values[1]);
+  if (fieldEnd == nullptr)
+    return nullptr;
+  fieldEnd = quickField<Mode>(fieldEnd + 1, End, separator, true, Values[2]);
+  // A line to be cut after its first comma takes the careful path (counted with any CR).
+  if (fieldEnd == nullptr || static_cast<std::size_t>(fieldEnd + 1 - second) > maxTextAfterComma)
+    return nullptr;
+  return fieldEnd;
 }
 
 // The exact rules for any line: carriage returns dropped, the text after the first comma cut to
@@ -108,8 +141,19 @@ double StrToFloatOrNaN(std::string_view Text, char DecimalSeparator) {
 
 bool ReadPointFields(std::string_view Line, char DecimalSeparator, std::string& Scratch,
                      double (&Values)[3]) {
-  return readFieldsQuickly(Line, DecimalSeparator, Values) ||
+  const char* end = Line.data() + Line.size();
+  if (!Line.empty() && end[-1] == '\r')
+    --end;
+  return readFieldsQuickly<TLineEnd::leTextEnd>(Line.data(), end, DecimalSeparator, Values) ||
          readFieldsCarefully(Line, DecimalSeparator, Scratch, Values);
+}
+
+const char* ReadCommonPointLine(const char* First, const char* Last, char DecimalSeparator,
+                                double (&Values)[3]) {
+  const char* fieldEnd = readFieldsQuickly<TLineEnd::leLineFeed>(First, Last, DecimalSeparator, Values);
+  if (fieldEnd == nullptr)
+    return nullptr;
+  return fieldEnd + (*fieldEnd == '\r' ? 2 : 1);
 }
 
 } // namespace stelvane

@@ -13,6 +13,10 @@ namespace stelvane {
 
 namespace {
 
+static_assert(TLineReader::Slack >= PointLineSlack);
+// The scaling relies on extended precision, as wide as the arithmetic it follows.
+static_assert(std::numeric_limits<long double>::max_exponent > std::numeric_limits<double>::max_exponent);
+
 constexpr std::size_t shortestPointLine = 6; // "0,0,0" and its line feed
 constexpr std::size_t firstGrowth = 1024;
 
@@ -45,8 +49,8 @@ void reservePoints(PointSet& Points, std::size_t Count) {
   Points.swap(bigger);
 }
 
-// How many points the file will hold, judged from its first block: a point line has a line end
-// and two commas. Never more than the file could hold.
+// How many points the file will hold, judged from its first block (a point line has a line end
+// and two commas), with a little to spare. Never more than the file could hold.
 std::size_t expectedPoints(TLineReader& Reader) {
   const std::string_view block = Reader.ReadAhead();
   if (block.empty())
@@ -58,7 +62,7 @@ std::size_t expectedPoints(TLineReader& Reader) {
     return inBlock;
   const double perByte = static_cast<double>(inBlock) / static_cast<double>(block.size());
   const auto expected =
-      static_cast<std::size_t>(perByte * static_cast<double>(Reader.FileSize()) * 1.0625) + 64;
+      static_cast<std::size_t>(perByte * static_cast<double>(Reader.FileSize()) * 1.01) + 64;
   return std::min(expected, Reader.FileSize() / shortestPointLine + 1);
 }
 
@@ -106,24 +110,38 @@ void ImportPoints(const std::string& FileName, char DecimalSeparator, PointSet& 
 
   TExtremes extremes[3];
   bool penUp = true;
-  std::string scratch;
-  std::string_view line;
-  double values[3];
-  while (reader.NextLine(line)) {
-    if (!ReadPointFields(line, DecimalSeparator, scratch, values))
-      continue;
-    if (std::isnan(values[0]) || std::isnan(values[1]) || std::isnan(values[2])) {
+  const auto take = [&](const double(&Values)[3]) {
+    if (std::isnan(Values[0]) || std::isnan(Values[1]) || std::isnan(Values[2])) {
       penUp = true;
-      continue;
+      return;
     }
     if (DataPoints.size() == DataPoints.capacity())
-      reservePoints(DataPoints, std::max(firstGrowth, DataPoints.capacity() * 2));
-    const ScenePoint point{penUp, values[0], values[1], -values[2]};
+      reservePoints(DataPoints, std::max(firstGrowth, DataPoints.capacity() + DataPoints.capacity() / 2));
+    const ScenePoint point{penUp, Values[0], Values[1], -Values[2]};
     DataPoints.push_back(point);
     penUp = false;
     extremes[0].Include(point.X);
     extremes[1].Include(point.Y);
     extremes[2].Include(point.Z);
+  };
+
+  std::string scratch;
+  std::string_view line;
+  double values[3];
+  for (;;) {
+    // Common lines straight from the block; the others, and a line the block cuts, one by one.
+    const std::string_view block = reader.ReadAhead();
+    const char* next = block.data();
+    while (const char* following =
+               ReadCommonPointLine(next, block.data() + block.size(), DecimalSeparator, values)) {
+      take(values);
+      next = following;
+    }
+    reader.Skip(static_cast<std::size_t>(next - block.data()));
+    if (!reader.NextLine(line))
+      break;
+    if (ReadPointFields(line, DecimalSeparator, scratch, values))
+      take(values);
   }
   reader.Close();
   if (!DataPoints.empty())

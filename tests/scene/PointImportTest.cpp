@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
+#include "scene/LineReader.h"
 
 namespace stelvane {
 namespace {
@@ -245,6 +246,111 @@ TEST_F(PointImportTest, ManyLinesAcrossBlocks) {
   }
 }
 
+TEST_F(PointImportTest, UncommonLinesReadLikeCommonOnes) {
+  // The same numbers written plainly and in every other form the grammar allows, over many
+  // blocks; a bad last line keeps the points unscaled for an exact comparison.
+  std::mt19937 random(3);
+  std::string plain, mixed;
+  for (int i = 0; i < 120000; ++i) {
+    for (int field = 0; field < 3; ++field) {
+      const std::string number = std::to_string(int(random() % 20001) - 10000);
+      plain += number;
+      switch (random() % 8) {
+      case 0:
+        mixed += "  " + number + " ";
+        break;
+      case 1:
+        mixed += number + "e0";
+        break;
+      case 2:
+        mixed += number + ".000";
+        break;
+      case 3:
+        mixed += number.front() == '-' ? number : "+" + number;
+        break;
+      case 4:
+        mixed += number.substr(0, 1) + "\r" + number.substr(1); // a lone CR is dropped
+        break;
+      case 5:
+        mixed += number + "000000000000000000000e-21"; // too many digits for the quick path
+        break;
+      default:
+        mixed += number;
+      }
+      plain += field < 2 ? "," : "\n";
+      mixed += field < 2 ? "," : (random() % 2 ? "\r\n" : "\n");
+    }
+    if (random() % 500 == 0) {
+      plain += "NaN,NaN,NaN\n";
+      mixed += "1,NaN,2\r\n";
+    } else if (random() % 500 == 0) {
+      mixed += "no comma\n";
+    }
+  }
+  const TOutcome expected = importText(plain + "stop,0,0\n");
+  const TOutcome actual = importText(mixed + "stop,0,0\n");
+  EXPECT_EQ(actual.Message, convertError("stop"));
+  ASSERT_EQ(actual.Points.size(), expected.Points.size());
+  EXPECT_TRUE(actual.Points == expected.Points);
+}
+
+// A random decimal text of 1 to 24 digits with a point somewhere and an optional exponent.
+std::string randomDecimal(std::mt19937_64& Random, bool WithExponent) {
+  std::string text = Random() % 2 ? "-" : "";
+  const int digits = 1 + int(Random() % 24);
+  for (int d = 0; d < digits; ++d)
+    text += char('0' + Random() % 10);
+  text.insert(text.size() - Random() % (digits + 1), ".");
+  if (WithExponent)
+    text += "e" + std::to_string(int(Random() % 660) - 340);
+  return text;
+}
+
+// The standard library's reading of Text; NaN when it is out of range.
+double standardReading(const std::string& Text) {
+  double value = 0;
+  if (std::from_chars(Text.data(), Text.data() + Text.size(), value).ec != std::errc())
+    return std::numeric_limits<double>::quiet_NaN();
+  return value;
+}
+
+TEST_F(PointImportTest, ImportedNumbersAreCorrectlyRounded) {
+  std::mt19937_64 random(11);
+  std::string text;
+  PointSet expected;
+  for (int i = 0; i < 30000; ++i) {
+    std::string fields[3] = {randomDecimal(random, false), randomDecimal(random, false),
+                             randomDecimal(random, i % 4 == 0)};
+    const double z = standardReading(fields[2]);
+    if (std::isnan(z))
+      continue;
+    text += fields[0] + "," + fields[1] + "," + fields[2] + "\n";
+    expected.push_back({std::uint8_t(i == 0), standardReading(fields[0]), standardReading(fields[1]), -z});
+  }
+  const TOutcome outcome = importText(text + "stop,0,0");
+  EXPECT_EQ(outcome.Message, convertError("stop"));
+  ASSERT_EQ(outcome.Points.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    ASSERT_EQ(outcome.Points[i], expected[i]) << i;
+}
+
+TEST_F(PointImportTest, CrLfSplitByTheEndOfABlock) {
+  // The CR is the last byte of the first block and its LF the first of the next.
+  const std::size_t crAt = TLineReader::BlockSize - 1;
+  const std::string last = "7,8,9\r\n";
+  std::string text;
+  while (text.size() + 6 <= crAt - 5)
+    text += "0,0,0\n";
+  if (text.size() < crAt - 5)
+    text += std::string(crAt - 5 - text.size() - 1, 'x') + "\n"; // a filler line without a comma
+  text += last;
+  ASSERT_EQ(text[crAt], '\r');
+  const TOutcome outcome = importText(text + "stop,0,0");
+  EXPECT_EQ(outcome.Message, convertError("stop"));
+  ASSERT_FALSE(outcome.Points.empty());
+  EXPECT_EQ(outcome.Points.back(), (ScenePoint{0, 7, 8, -9}));
+}
+
 TEST(StrToFloatOrNaNTest, FieldGrammar) {
   EXPECT_TRUE(std::isnan(StrToFloatOrNaN("NaN", '.')));
   struct Case {
@@ -289,15 +395,9 @@ TEST(StrToFloatOrNaNTest, RoundsLikeACorrectConversion) {
   // Random decimal texts of every length and exponent, against the standard library's reading.
   std::mt19937_64 random(7);
   for (int i = 0; i < 100000; ++i) {
-    std::string text;
-    const int digits = 1 + int(random() % 24);
-    for (int d = 0; d < digits; ++d)
-      text += char('0' + random() % 10);
-    text.insert(random() % (text.size() + 1), ".");
-    text += "e" + std::to_string(int(random() % 660) - 340);
-    double expected = 0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), expected);
-    if (result.ec == std::errc::result_out_of_range)
+    const std::string text = randomDecimal(random, true);
+    const double expected = standardReading(text);
+    if (std::isnan(expected))
       continue;
     ASSERT_EQ(StrToFloatOrNaN(text, '.'), expected) << text;
   }

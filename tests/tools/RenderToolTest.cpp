@@ -1,0 +1,190 @@
+#include "scene/Animation.h"
+#include "scene/Generators.h"
+#include "scene/StereoRenderer.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+struct RunResult {
+  int Status;
+  std::string Out;
+  std::string Err;
+};
+
+std::string readFile(const std::filesystem::path& Path) {
+  std::ifstream file(Path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> lines(const std::string& Text) {
+  std::vector<std::string> result;
+  std::istringstream in(Text);
+  for (std::string line; std::getline(in, line);)
+    result.push_back(line);
+  return result;
+}
+
+class RenderToolTest : public ::testing::Test {
+protected:
+  RunResult run(const std::string& Arguments) {
+    const std::string command = std::string("'") + STELVANE_RENDER + "' " + Arguments + " >'" +
+                                (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir / "out"), readFile(dir / "err")};
+  }
+
+  void SetUp() override {
+    dir = std::filesystem::path(::testing::TempDir()) /
+          ("stelvane-render-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  std::filesystem::path dir;
+};
+
+TEST_F(RenderToolTest, RandomDataStartsFromTheProgramStartState) {
+  for (int run_ = 0; run_ < 2; ++run_) {
+    const RunResult r = run("--random-data --dump-points -");
+    EXPECT_EQ(r.Status, 0);
+    const auto out = lines(r.Out);
+    ASSERT_EQ(out.size(), 100u);
+    EXPECT_EQ(out[0], "data,0,0,-250,-235,181");
+    EXPECT_EQ(out[1], "data,1,0,-149,-114,86");
+    EXPECT_EQ(out[2], "data,2,0,-91,-169,-64");
+  }
+}
+
+TEST_F(RenderToolTest, ActionsRunInOrderAndShareTheRandomSource) {
+  const RunResult r = run("--sphere-points 1 --unit-sphere --sphere-points 0 --sphere-points 2 --rotate 72 "
+                          "--dump-points -");
+  EXPECT_EQ(r.Status, 0);
+  const auto out = lines(r.Out);
+  ASSERT_EQ(out.size(), 555u); // the first random point is gone with the new sphere
+  EXPECT_EQ(out[0].substr(0, 11), "sphere,0,1,");
+  EXPECT_EQ(out[553].substr(0, 13), "sphere,553,0,");
+
+  const RunResult first = run("--sphere-points 1 --dump-points -");
+  EXPECT_EQ(first.Out.substr(0, 31), "sphere,0,0,-180.04465661294682,");
+}
+
+TEST_F(RenderToolTest, DumpGoesToAFileWithSeventeenDigits) {
+  const RunResult r = run("--unit-sphere --dump-points '" + (dir / "points.csv").string() + "'");
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Out, "");
+  const auto out = lines(readFile(dir / "points.csv"));
+  ASSERT_EQ(out.size(), 553u);
+  EXPECT_EQ(out[0], "sphere,0,1,0,0,360");
+  EXPECT_EQ(out[1], "sphere,1,0,0,37.630246776355243,358.02788233257837");
+}
+
+TEST_F(RenderToolTest, OutputIsA24BitPngOfTheDraw) {
+  const std::string png = (dir / "scene.png").string();
+  const RunResult r =
+      run("--output '" + png + "' --unit-sphere --random-data --tilt 30 --invert --connect-dots");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  const std::string file = readFile(png);
+  ASSERT_GT(file.size(), 33u);
+  EXPECT_EQ(file.substr(1, 3), "PNG");
+  EXPECT_EQ(file.substr(12, 4), "IHDR");
+  EXPECT_EQ(file.substr(16, 8), std::string("\0\0\x04\xB0\0\0\x03\x20", 8)); // 1200 x 800
+  EXPECT_EQ(file.substr(24, 2), std::string("\x08\x02", 2));                 // 8 bits, RGB
+}
+
+TEST_F(RenderToolTest, PictureHoldsTheRenderersPixels) {
+  const std::string png = (dir / "scene.png").string();
+  ASSERT_EQ(
+      run("--unit-sphere --random-data --rotate 3 --tilt -20 --eye-spacing 300 --sphere-dots --output '" +
+          png + "'")
+          .Status,
+      0);
+  stelvane::RandomSource random;
+  stelvane::Scene scene;
+  stelvane::CreateUnitSphere(scene.SpherePoints, 800);
+  stelvane::AddRandomData(scene.DataPoints, random);
+  for (int i = 0; i < 3; ++i)
+    stelvane::TurnScene(scene);
+  stelvane::RenderSettings settings;
+  settings.Tilt = -20;
+  settings.EyeSpacing = 300;
+  settings.SphereDots = true;
+  stelvane::StereoRenderer renderer;
+  renderer.Draw(scene, settings);
+
+  const QImage image(QString::fromStdString(png));
+  ASSERT_EQ(image.width(), 1200);
+  ASSERT_EQ(image.height(), 800);
+  int mismatches = 0, colours = 0;
+  for (int y = 0; y < 800; ++y)
+    for (int x = 0; x < 1200; ++x) {
+      const stelvane::TColor expected = renderer.RedBitmap().Pixel(x, y);
+      mismatches += (image.pixel(x, y) & 0xFFFFFFu) != expected;
+      colours += expected == stelvane::clRed || expected == stelvane::clCyan;
+    }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(colours, 1000);
+}
+
+TEST_F(RenderToolTest, BadOptionsGiveUsageAndStatusTwo) {
+  for (const char* arguments :
+       {"", "--frobnicate", "--tilt 91", "--tilt x", "--rotate -1", "--sphere-points 1.5", "--eye-spacing",
+        "--screen-distance 4e", "--output", "--random-data extra"}) {
+    const RunResult r = run(arguments);
+    EXPECT_EQ(r.Status, 2) << arguments;
+    EXPECT_NE(r.Err.find("usage: stelvane-render"), std::string::npos) << arguments;
+    EXPECT_EQ(r.Out, "") << arguments;
+  }
+}
+
+TEST_F(RenderToolTest, HelpAndVersion) {
+  EXPECT_NE(run("--help").Out.find("--dump-points FILE"), std::string::npos);
+  EXPECT_EQ(run("--version").Out.substr(0, 16), "stelvane-render ");
+}
+
+TEST_F(RenderToolTest, ImportReadsScalesAndKeepsTheSphere) {
+  std::ofstream(dir / "four.csv") << "0,0,0\n10,20,30\nNaN,0,0\n5,5,5\n";
+  const RunResult r = run("--unit-sphere --import '" + (dir / "four.csv").string() + "' --dump-points -");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  const auto out = lines(r.Out);
+  ASSERT_EQ(out.size(), 3u + 553u);
+  EXPECT_EQ(out[0], "data,0,1,-160,-320,160");
+  EXPECT_EQ(out[1], "data,1,0,160,320,-160");
+  EXPECT_EQ(out[2].substr(0, 32), "data,2,1,0,-160,106.666666666666"); // 320 / 3
+  EXPECT_EQ(out[3], "sphere,0,1,0,0,360");
+}
+
+TEST_F(RenderToolTest, FailedImportsReportAndTheRestStillRuns) {
+  const RunResult missing =
+      run("--import '" + (dir / "missing.csv").string() + "' --random-data --dump-points -");
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_EQ(missing.Err, "stelvane-render: File not found.\n");
+  EXPECT_EQ(lines(missing.Out).size(), 100u);
+
+  std::ofstream(dir / "header.csv") << "1,2,3\nx,y,z\n4,5,6\n";
+  const RunResult header = run("--import '" + (dir / "header.csv").string() + "' --dump-points -");
+  EXPECT_EQ(header.Status, 1);
+  EXPECT_EQ(header.Err, "stelvane-render: 'x' is not a valid floating point value.\n");
+  EXPECT_EQ(header.Out, "data,0,1,1,2,-3\n"); // the point before the bad line stays, unscaled
+}
+
+TEST_F(RenderToolTest, UnwritableOutputsFail) {
+  const RunResult r = run("--random-data --output '" + (dir / "no/such/dir.png").string() +
+                          "' --dump-points '" + (dir / "no/such/dir.csv").string() + "'");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("cannot write the picture"), std::string::npos);
+  EXPECT_NE(r.Err.find("cannot write the points"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+#include "RenderOptions.h"
+
+#include <charconv>
+#include <climits>
+#include <functional>
+#include <map>
+
+namespace stelvane {
+
+const char* const RenderUsage = R"(usage: stelvane-render [OPTION]...
+Runs the viewer's actions in the order given, then writes the picture and the points.
+
+Actions:
+  --import FILE          what "Import Data" does with FILE as the chosen file
+  --random-data          what "Add Random Data" does
+  --unit-sphere          what "Create Unit Sphere" does
+  --sphere-points N      what the button captioned "Button5" does with N in its count field
+  --rotate N             N animation steps (the turn only)
+Settings, anywhere on the line, for the draw:
+  --tilt DEG             the tilt slider's position, whole degrees from -90 to 90 (default 0)
+  --eye-spacing V        default 100
+  --screen-distance V    default 4000
+  --connect-dots  --sphere-dots  --invert    the three check boxes (default clear)
+Outputs, after all actions:
+  --output FILE.png      draw once and write the 1200 x 800 picture as a 24-bit PNG
+  --dump-points FILE     write both sets as CSV lines "set,index,penup,x,y,z"; "-" is standard output
+  --help, --version
+)";
+
+namespace {
+
+template <typename T> bool readNumber(const std::string& Text, T& Value) {
+  const char* end = Text.data() + Text.size();
+  const auto result = std::from_chars(Text.data(), end, Value);
+  return !Text.empty() && result.ec == std::errc() && result.ptr == end;
+}
+
+int readWhole(const std::string& Option, const std::string& Text, int Min, int Max) {
+  int value = 0;
+  if (!readNumber(Text, value) || value < Min || value > Max)
+    throw UsageError(Option + " needs a whole number from " + std::to_string(Min) + " to " +
+                     std::to_string(Max) + ", not '" + Text + "'");
+  return value;
+}
+
+double readReal(const std::string& Option, const std::string& Text) {
+  double value = 0;
+  if (!readNumber(Text, value))
+    throw UsageError(Option + " needs a number, not '" + Text + "'");
+  return value;
+}
+
+using Handler = std::function<void(RenderOptions&, const std::string& Value)>;
+
+struct OptionSpec {
+  bool TakesValue;
+  Handler Apply;
+};
+
+const std::map<std::string, OptionSpec>& optionTable() {
+  using A = RenderAction;
+  static const std::map<std::string, OptionSpec> table = {
+      {"--import",
+       {true,
+        [](RenderOptions& O, const std::string& V) {
+          O.Actions.push_back({A::Import, V, 0});
+        }}},
+      {"--random-data",
+       {false,
+        [](RenderOptions& O, const std::string&) {
+          O.Actions.push_back({A::RandomData, {}, 0});
+        }}},
+      {"--unit-sphere",
+       {false,
+        [](RenderOptions& O, const std::string&) {
+          O.Actions.push_back({A::UnitSphere, {}, 0});
+        }}},
+      {"--sphere-points",
+       {true,
+        [](RenderOptions& O, const std::string& V) {
+          O.Actions.push_back({A::SpherePoints, {}, readWhole("--sphere-points", V, INT_MIN, INT_MAX)});
+        }}},
+      {"--rotate",
+       {true,
+        [](RenderOptions& O, const std::string& V) {
+          O.Actions.push_back({A::Rotate, {}, readWhole("--rotate", V, 0, INT_MAX)});
+        }}},
+      {"--tilt",
+       {true,
+        [](RenderOptions& O, const std::string& V) { O.Settings.Tilt = readWhole("--tilt", V, -90, 90); }}},
+      {"--eye-spacing",
+       {true, [](RenderOptions& O,
+                 const std::string& V) { O.Settings.EyeSpacing = readReal("--eye-spacing", V); }}},
+      {"--screen-distance",
+       {true, [](RenderOptions& O,
+                 const std::string& V) { O.Settings.ScreenDistance = readReal("--screen-distance", V); }}},
+      {"--connect-dots",
+       {false, [](RenderOptions& O, const std::string&) { O.Settings.ConnectDots = true; }}},
+      {"--sphere-dots", {false, [](RenderOptions& O, const std::string&) { O.Settings.SphereDots = true; }}},
+      {"--invert", {false, [](RenderOptions& O, const std::string&) { O.Settings.Invert = true; }}},
+      {"--output", {true, [](RenderOptions& O, const std::string& V) { O.OutputFile = V; }}},
+      {"--dump-points", {true, [](RenderOptions& O, const std::string& V) { O.DumpFile = V; }}},
+      {"--help", {false, [](RenderOptions& O, const std::string&) { O.Help = true; }}},
+      {"--version", {false, [](RenderOptions& O, const std::string&) { O.Version = true; }}},
+  };
+  return table;
+}
+
+} // namespace
+
+RenderOptions ParseRenderOptions(const std::vector<std::string>& Args) {
+  if (Args.empty())
+    throw UsageError("nothing to do");
+  RenderOptions options;
+  for (std::size_t i = 0; i < Args.size(); ++i) {
+    const auto found = optionTable().find(Args[i]);
+    if (found == optionTable().end())
+      throw UsageError("unknown option '" + Args[i] + "'");
+    std::string value;
+    if (found->second.TakesValue) {
+      if (i + 1 == Args.size())
+        throw UsageError(Args[i] + " needs a value");
+      value = Args[++i];
+      if (value.empty())
+        throw UsageError(Args[i - 1] + " needs a value");
+    }
+    found->second.Apply(options, value);
+  }
+  return options;
+}
+
+} // namespace stelvane

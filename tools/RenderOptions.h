@@ -1,0 +1,40 @@
+#pragma once
+
+#include "scene/StereoRenderer.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace stelvane {
+
+// One action of stelvane-render, run in the order given on the command line.
+struct RenderAction {
+  enum Kind { Import, RandomData, UnitSphere, SpherePoints, Rotate };
+  Kind What;
+  std::string File; // Import
+  int Count = 0;    // SpherePoints, Rotate
+};
+
+// The command line of stelvane-render: actions in order, the draw's settings, and the outputs.
+struct RenderOptions {
+  std::vector<RenderAction> Actions;
+  RenderSettings Settings;
+  std::string OutputFile; // empty: no picture
+  std::string DumpFile;   // empty: no dump; "-": standard output
+  bool Help = false;
+  bool Version = false;
+};
+
+// A command line that cannot be run; what() says why.
+class UsageError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads the arguments after the program name; throws UsageError for anything it does not know.
+RenderOptions ParseRenderOptions(const std::vector<std::string>& Args);
+
+extern const char* const RenderUsage;
+
+} // namespace stelvane
