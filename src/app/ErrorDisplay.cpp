@@ -1,6 +1,7 @@
 #include "app/ErrorDisplay.h"
 
 #include "common/Errors.h"
+#include "ioctrl/Cp1252.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -9,11 +10,6 @@ namespace stelvane {
 
 namespace {
 
-// TODO(viewer): use the shared Windows-1252 conversion once the widgets land.
-QString fromWindows1252(const std::string& Text) {
-  return QString::fromLatin1(Text.data(), qsizetype(Text.size()));
-}
-
 void showErrorBox(const std::string& Text) {
   // The box runs its own event loop and the animation timer keeps firing behind it; a draw that
   // fails again meanwhile must not stack a second box on the first.
@@ -21,7 +17,7 @@ void showErrorBox(const std::string& Text) {
   if (showing)
     return;
   showing = true;
-  QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Stelvane"), fromWindows1252(Text));
+  QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Stelvane"), Cp1252ToQString(Text));
   showing = false;
 }
 

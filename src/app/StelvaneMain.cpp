@@ -121,6 +121,10 @@ void TForm1::createBottomBar() {
   for (TIOEdit* edit : {IOEdit1, IOEdit2}) {
     edit->setCursor(Qt::IBeamCursor);
     edit->setFocusPolicy(Qt::StrongFocus);
+    edit->SetBorderStyle(bsSingle);
+    edit->SetCommID(0);
+    edit->SetCommSync(false);
+    edit->SetAcceptDrops(false);
   }
   IOEdit1->SetValue(100);
   IOEdit2->SetValue(4000);

@@ -1,15 +1,9 @@
 #pragma once
 
 #include "app/ImageView.h"
+#include "ioctrl/IOEdit.h"
 #include "scene/Scene.h"
 #include "scene/StereoRenderer.h"
-
-// GLUE until the value controls land on their branch.
-#if __has_include("ioctrl/IOEdit.h")
-#include "ioctrl/IOEdit.h"
-#else
-#include "app/PendingGlue.h"
-#endif
 
 #include <QWidget>
 
