@@ -11,14 +11,7 @@ namespace stelvane {
 namespace {
 
 void showErrorBox(const std::string& Text) {
-  // The box runs its own event loop and the animation timer keeps firing behind it; a draw that
-  // fails again meanwhile must not stack a second box on the first.
-  static bool showing = false;
-  if (showing)
-    return;
-  showing = true;
   QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Stelvane"), Cp1252ToQString(Text));
-  showing = false;
 }
 
 ErrorDisplayFunction& currentDisplay() {

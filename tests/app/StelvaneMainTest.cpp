@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -332,6 +333,41 @@ TEST_F(MainWindow, TimerKeepsTurningWhileAModalDialogIsOpen) {
   });
   click(form.Button3);
   EXPECT_GT(drawsDuringDialog, 0);
+}
+
+TEST_F(MainWindow, StandardErrorDisplayIsAModalErrorBoxWhileTheSceneGoesOnTurning) {
+  SetErrorDisplay({});
+  click(form.Button4);
+  QString title, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  long drawsBehindBox = 0;
+  QTimer watcher;
+  watcher.setInterval(5);
+  long drawsAtOpen = -1;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box)
+      return;
+    if (drawsAtOpen < 0) {
+      drawsAtOpen = form.Profile().Draws;
+      return;
+    }
+    if (form.Profile().Draws == drawsAtOpen)
+      return; // wait for a tick behind the box
+    title = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    drawsBehindBox = form.Profile().Draws - drawsAtOpen;
+    box->accept();
+  });
+  watcher.start();
+  form.SetOpenDialogRunner([](QFileDialog&) { return std::optional<QString>("/nonexistent/points.csv"); });
+  click(form.Button3);
+  EXPECT_EQ(title, "Stelvane");
+  EXPECT_EQ(text, "File not found.");
+  EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_GT(drawsBehindBox, 0);
+  ASSERT_TRUE(waitForDraws(1)); // the program goes on
 }
 
 } // namespace
