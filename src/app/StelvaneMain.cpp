@@ -67,7 +67,7 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), openDialogRunner(execDialog) 
   setFont(formFont());
   createControls();
   layOutControls();
-  setTabOrder();
+  chainTabOrder();
   connectHandlers();
   resize(ClientWidth, ClientHeight);
   if (const QScreen* s = screen())
@@ -159,11 +159,11 @@ void TForm1::layOutControls() {
 }
 
 // Within the window Panel1 (0) comes before Panel2 (1); within Panel1 the stored tab order.
-void TForm1::setTabOrder() {
-  const QWidget* chain[] = {Button1,   Button2,   IOEdit1, IOEdit2,   CheckBox1, Button3,  Button4,
+void TForm1::chainTabOrder() {
+  QWidget* const chain[] = {Button1,   Button2,   IOEdit1, IOEdit2,   CheckBox1, Button3,  Button4,
                             CheckBox2, CheckBox3, Button5, SpinEdit1, CheckBox4, TrackBar1};
   for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
-    QWidget::setTabOrder(const_cast<QWidget*>(chain[i]), const_cast<QWidget*>(chain[i + 1]));
+    QWidget::setTabOrder(chain[i], chain[i + 1]);
   Button1->setFocus();
 }
 

@@ -88,7 +88,7 @@ private:
   void createControls();
   void createBottomBar();
   void layOutControls();
-  void setTabOrder();
+  void chainTabOrder();
   void connectHandlers();
   QFileDialog& openDialog();
 
