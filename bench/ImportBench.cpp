@@ -121,8 +121,9 @@ void BM_Import(benchmark::State& State) {
   reportAgainstFloor(State, seconds, points);
 }
 
-// The first import of a program: the point array's memory has never been touched. Freed memory
-// is handed back to the system between imports, or the allocator would recycle it.
+// Import into a new point set each time, as the program's first import does: the point array is
+// allocated anew and its pages are handed back to the system in between, so that the allocator
+// cannot recycle them (the system itself may still reuse them).
 void BM_ImportFresh(benchmark::State& State) {
   const TBenchFile& file = benchFile();
   PointSet kept;

@@ -21,6 +21,8 @@ void Beep() {
     QApplication::beep();
 }
 
-TBeepHandler SetBeepHandler(TBeepHandler Handler) { return std::exchange(InstalledHandler(), std::move(Handler)); }
+TBeepHandler SetBeepHandler(TBeepHandler Handler) {
+  return std::exchange(InstalledHandler(), std::move(Handler));
+}
 
 } // namespace stelvane

@@ -17,25 +17,29 @@ struct TFormatMarks {
 
 // By format, in the order of TIODataType; "\xB0" is the degree mark in Windows-1252.
 constexpr std::array<TFormatMarks, 10> FormatMarks = {{
-    {"", "", 1},                  // dtNumber
-    {"", "", 1},                  // dtScientific
-    {"", "", 1},                  // dtUnitPrefix
-    {"", "%", 1},                 // dtPercent
-    {"", "\xB0", 1},              // dtAngleDeg
-    {"\xB0", "\xB0'", 2},         // dtAngleMin
-    {"\xB0'", "\xB0'\"", 3},      // dtAngleSec
-    {"", "", 1},                  // dtTimeHr
-    {":", "", 2},                 // dtTimeMin
-    {"::", "", 3},                // dtTimeSec
+    {"", "", 1},             // dtNumber
+    {"", "", 1},             // dtScientific
+    {"", "", 1},             // dtUnitPrefix
+    {"", "%", 1},            // dtPercent
+    {"", "\xB0", 1},         // dtAngleDeg
+    {"\xB0", "\xB0'", 2},    // dtAngleMin
+    {"\xB0'", "\xB0'\"", 3}, // dtAngleSec
+    {"", "", 1},             // dtTimeHr
+    {":", "", 2},            // dtTimeMin
+    {"::", "", 3},           // dtTimeSec
 }};
 
 const TFormatMarks& MarksOf(TIODataType Format) {
   return FormatMarks.at(static_cast<std::size_t>(Format));
 }
 
-bool IsFieldMark(char c) { return c == '"' || c == '\'' || c == ':' || c == '\xB0'; }
+bool IsFieldMark(char c) {
+  return c == '"' || c == '\'' || c == ':' || c == '\xB0';
+}
 
-bool IsNumberEnd(char c) { return std::string_view("0123456789e+-").find(c) != std::string_view::npos; }
+bool IsNumberEnd(char c) {
+  return std::string_view("0123456789e+-").find(c) != std::string_view::npos;
+}
 
 } // namespace
 
@@ -73,6 +77,8 @@ std::string EditToDisplayText(const std::string& EditText, TIODataType Format) {
   return Display;
 }
 
-int FieldCount(TIODataType Format) { return MarksOf(Format).FieldCount; }
+int FieldCount(TIODataType Format) {
+  return MarksOf(Format).FieldCount;
+}
 
 } // namespace stelvane

@@ -14,10 +14,10 @@ constexpr long double Int64Limit = 9223372036854775808.0L;
 // Halfway between the largest double and 2^1024: from here on a value rounds to infinity.
 constexpr long double DoubleOverflowBound = 0x1.fffffffffffff8p+1023L;
 
-std::int64_t checkedInt64(long double Whole) {
-  if (!(Whole >= -Int64Limit && Whole < Int64Limit))
+std::int64_t checkedInt64(long double whole) {
+  if (!(whole >= -Int64Limit && whole < Int64Limit))
     throw EInvalidOp();
-  return static_cast<std::int64_t>(Whole);
+  return static_cast<std::int64_t>(whole);
 }
 
 } // namespace
@@ -32,11 +32,11 @@ double storeDouble(long double X) {
 std::int64_t roundToInt64(long double X) {
   if (!std::isfinite(X))
     throw EInvalidOp();
-  long double Whole = std::floor(X);
-  const long double Rest = X - Whole; // exact for every finite extended value
-  if (Rest > 0.5L || (Rest == 0.5L && std::fmod(Whole, 2.0L) != 0))
-    Whole += 1;
-  return checkedInt64(Whole);
+  long double whole = std::floor(X);
+  const long double rest = X - whole; // exact for every finite extended value
+  if (rest > 0.5L || (rest == 0.5L && std::fmod(whole, 2.0L) != 0))
+    whole += 1;
+  return checkedInt64(whole);
 }
 
 std::int64_t truncToInt64(long double X) {
@@ -50,10 +50,10 @@ long double logBase(long double X, long double B) {
 }
 
 long double power(long double B, long double Y) {
-  const long double Result = std::exp(Y * std::log(B));
-  if (std::isinf(Result))
+  const long double result = std::exp(Y * std::log(B));
+  if (std::isinf(result))
     throw EOverflow();
-  return Result;
+  return result;
 }
 
 } // namespace stelvane

@@ -39,22 +39,37 @@ bool IsNavigationKey(std::uint16_t Key) {
          Key == VK_DOWN || Key == VK_DELETE;
 }
 
-// The virtual-key code of a Qt key; digits and capital letters share their codes with ASCII.
+// The virtual-key code of a Qt key. Digits and letters share their codes with ASCII; other
+// character keys get 0, since their ASCII codes are navigation keys' codes ("." is Delete's 46).
 std::uint16_t VirtualKey(int Key) {
   switch (Key) {
-  case Qt::Key_Backspace: return VK_BACK;
-  case Qt::Key_Tab: return VK_TAB;
+  case Qt::Key_Backspace:
+    return VK_BACK;
+  case Qt::Key_Tab:
+    return VK_TAB;
   case Qt::Key_Return:
-  case Qt::Key_Enter: return VK_RETURN;
-  case Qt::Key_Escape: return VK_ESCAPE;
-  case Qt::Key_End: return VK_END;
-  case Qt::Key_Home: return VK_HOME;
-  case Qt::Key_Left: return VK_LEFT;
-  case Qt::Key_Up: return VK_UP;
-  case Qt::Key_Right: return VK_RIGHT;
-  case Qt::Key_Down: return VK_DOWN;
-  case Qt::Key_Delete: return VK_DELETE;
-  default: return Key > 0x20 && Key < 0x80 ? std::uint16_t(Key) : 0;
+  case Qt::Key_Enter:
+    return VK_RETURN;
+  case Qt::Key_Escape:
+    return VK_ESCAPE;
+  case Qt::Key_End:
+    return VK_END;
+  case Qt::Key_Home:
+    return VK_HOME;
+  case Qt::Key_Left:
+    return VK_LEFT;
+  case Qt::Key_Up:
+    return VK_UP;
+  case Qt::Key_Right:
+    return VK_RIGHT;
+  case Qt::Key_Down:
+    return VK_DOWN;
+  case Qt::Key_Delete:
+    return VK_DELETE;
+  default:
+    return (Key >= Qt::Key_0 && Key <= Qt::Key_9) || (Key >= Qt::Key_A && Key <= Qt::Key_Z)
+               ? std::uint16_t(Key)
+               : 0;
   }
 }
 
@@ -64,8 +79,10 @@ std::string TypedCharacters(const QKeyEvent& Event, std::uint16_t Key) {
   switch (Key) {
   case VK_BACK:
   case VK_RETURN:
-  case VK_ESCAPE: return std::string(1, char(Key));
-  default: return QStringToCp1252(Event.text());
+  case VK_ESCAPE:
+    return std::string(1, char(Key));
+  default:
+    return QStringToCp1252(Event.text());
   }
 }
 
@@ -118,7 +135,9 @@ T1DOutput::T1DOutput(QWidget* Parent) : QWidget(Parent), serial(NextSerial()) {
   LiveOutputs().emplace(serial, this);
 }
 
-T1DOutput::~T1DOutput() { LiveOutputs().erase(serial); }
+T1DOutput::~T1DOutput() {
+  LiveOutputs().erase(serial);
+}
 
 void T1DOutput::SetValue(double V) {
   const bool Changed = V != FValue && !std::isnan(V) && !std::isnan(FValue);
@@ -210,7 +229,9 @@ void T1DInput::SetValue(double V) {
 
 void T1DInput::AdjustValue(double&) {}
 
-void T1DInput::Paint() { Canvas().fill(palette().color(backgroundRole())); }
+void T1DInput::Paint() {
+  Canvas().fill(palette().color(backgroundRole()));
+}
 
 void T1DInput::Repaint() {
   Paint();
@@ -270,9 +291,13 @@ void T1DInput::AnswerDrag(QDragMoveEvent* Event, TDragState State) {
     Event->ignore();
 }
 
-void T1DInput::dragEnterEvent(QDragEnterEvent* Event) { AnswerDrag(Event, dsDragEnter); }
+void T1DInput::dragEnterEvent(QDragEnterEvent* Event) {
+  AnswerDrag(Event, dsDragEnter);
+}
 
-void T1DInput::dragMoveEvent(QDragMoveEvent* Event) { AnswerDrag(Event, dsDragMove); }
+void T1DInput::dragMoveEvent(QDragMoveEvent* Event) {
+  AnswerDrag(Event, dsDragMove);
+}
 
 void T1DInput::dropEvent(QDropEvent* Event) {
   const QPoint At = Event->position().toPoint();
@@ -281,6 +306,19 @@ void T1DInput::dropEvent(QDropEvent* Event) {
 }
 
 // ---- T1DInput: keys, mouse and focus
+
+bool T1DInput::event(QEvent* Event) {
+  // Keys the control handles itself are not taken away by the window's shortcuts.
+  if (Event->type() == QEvent::ShortcutOverride) {
+    const auto* Key = static_cast<QKeyEvent*>(Event);
+    const bool Plain = !(Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (Plain && (IsNavigationKey(VirtualKey(Key->key())) || !Key->text().isEmpty())) {
+      Event->accept();
+      return true;
+    }
+  }
+  return QWidget::event(Event);
+}
 
 void T1DInput::keyPressEvent(QKeyEvent* Event) {
   // Every key stays here, the arrow keys included; Tab never arrives, Qt moves the focus with it.

@@ -157,7 +157,8 @@ class T1DInput : public QWidget {
   Q_PROPERTY(double Value READ Value WRITE SetValue)
   Q_PROPERTY(stelvane::T1DOutput* Display READ Display WRITE SetDisplay)
   Q_PROPERTY(std::uint16_t CommID READ CommID WRITE SetCommID)
-  Q_PROPERTY(std::shared_ptr<stelvane::TCommInterface> CommInterface READ CommInterface WRITE SetCommInterface)
+  Q_PROPERTY(
+      std::shared_ptr<stelvane::TCommInterface> CommInterface READ CommInterface WRITE SetCommInterface)
   Q_PROPERTY(bool CommSync READ CommSync WRITE SetCommSync)
   Q_PROPERTY(bool AcceptDrops READ AcceptDrops WRITE SetAcceptDrops)
 
@@ -215,6 +216,7 @@ protected:
   // The canvas, fitted to the control's size first (a refitted canvas is blank).
   QImage& Canvas();
 
+  bool event(QEvent* Event) override;
   void paintEvent(QPaintEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;

@@ -37,12 +37,14 @@ TIOEdit::TIOEdit(QWidget* Parent) : T1DInput(Parent), FTimer(new QTimer(this)) {
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::IBeamCursor);
   FColor = palette().color(QPalette::Base);
-  resize(121, 21);
+  resize(DefaultWidth, 21);
   FTimer->setInterval(CaretBlinkMs);
   connect(FTimer, &QTimer::timeout, this, [this] { CaretBlink(FTimer); });
 }
 
-TIOEdit::~TIOEdit() { FTimer->stop(); }
+TIOEdit::~TIOEdit() {
+  FTimer->stop();
+}
 
 // ---- Properties
 
@@ -86,14 +88,20 @@ void TIOEdit::changeEvent(QEvent* Event) {
 
 // ---- Drawing
 
+QSize TIOEdit::sizeHint() const {
+  return {DefaultWidth, TextHeight() + (FBorderStyle == bsSingle ? 8 : 2)};
+}
+
 int TIOEdit::TextWidth(const std::string& Text) const {
   return QFontMetrics(font()).horizontalAdvance(Cp1252ToQString(Text));
 }
 
-int TIOEdit::TextHeight() const { return QFontMetrics(font()).height(); }
+int TIOEdit::TextHeight() const {
+  return QFontMetrics(font()).height();
+}
 
 void TIOEdit::FitHeight() {
-  const int H = TextHeight() + (FBorderStyle == bsSingle ? 8 : 2);
+  const int H = sizeHint().height();
   if (minimumHeight() != H || maximumHeight() != H || height() != H)
     setFixedHeight(H);
 }
@@ -101,6 +109,7 @@ void TIOEdit::FitHeight() {
 void TIOEdit::Paint() {
   FitHeight();
   QImage& C = Canvas();
+  C.fill(FColor); // the erased background, seen in the ring between border and text area
   if (FBorderStyle == bsSingle)
     DrawBorder(C);
   DrawValue();
@@ -130,7 +139,8 @@ void TIOEdit::DrawValue() {
   const int W = C.width(), H = C.height();
   const bool Single = FBorderStyle == bsSingle;
   const QRect Background = Single ? QRect(QPoint(3, 3), QPoint(W - 4, H - 4)) : QRect(0, 0, W, H);
-  const QRect TextRect = Single ? QRect(QPoint(4, 4), QPoint(W - 5, H - 4)) : QRect(QPoint(1, 1), QPoint(W - 2, H - 1));
+  const QRect TextRect =
+      Single ? QRect(QPoint(4, 4), QPoint(W - 5, H - 4)) : QRect(QPoint(1, 1), QPoint(W - 2, H - 1));
   {
     QPainter P(&C);
     P.fillRect(Background, FColor);
@@ -176,6 +186,8 @@ void TIOEdit::UpdateCaret() {
     FTimer->start(); // restarted, so the caret now showing stays for a full period
 }
 
-void TIOEdit::CaretBlink(QObject*) { DrawCaret(FCaretX == -1 ? CaretOffset() : -1); }
+void TIOEdit::CaretBlink(QObject*) {
+  DrawCaret(FCaretX == -1 ? CaretOffset() : -1);
+}
 
 } // namespace stelvane

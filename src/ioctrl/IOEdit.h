@@ -27,6 +27,7 @@ public:
   // Shown instead of a value that the display format cannot write (too large, not finite).
   static constexpr const char* UnwritableText = "#####";
   static constexpr int CaretBlinkMs = 500;
+  static constexpr int DefaultWidth = 121;
 
   explicit TIOEdit(QWidget* Parent = nullptr);
   ~TIOEdit() override;
@@ -48,6 +49,8 @@ public:
   int CaretX() const { return FCaretX; }
   // Where the text starts: (3, 3) with a single border, (0, 0) without.
   int TextOrigin() const { return FBorderStyle == bsSingle ? 3 : 0; }
+  // The width the control is created with, at the height it fits to its font.
+  QSize sizeHint() const override;
 
 protected:
   void Paint() override;

@@ -58,24 +58,35 @@ void TIOEdit::KeyDown(std::uint16_t& Key, Qt::KeyboardModifiers Shift) {
       FEditText.erase(std::size_t(FCaretIndex), 1);
     Repaint();
     break;
-  default: break;
+  default:
+    break;
   }
 }
 
 void TIOEdit::KeyPress(char& Key) {
   switch (Key) {
-  case '\b': TypeBackspace(); break;
+  case '\b':
+    TypeBackspace();
+    break;
   case '\r':
     if (Commit()) {
       FCaretIndex = 0;
       UpdateCaret();
     }
     break;
-  case '\x1b': Revert(); break;
-  case '-': TypeMinus(); break;
-  case '.': TypeDecimalPoint(); break;
+  case '\x1b':
+    Revert();
+    break;
+  case '-':
+    TypeMinus();
+    break;
+  case '.':
+    TypeDecimalPoint();
+    break;
   case 'e':
-  case 'E': TypeExponent(); break;
+  case 'E':
+    TypeExponent();
+    break;
   default:
     if (Key >= '0' && Key <= '9')
       InsertAtCaret(Key);
@@ -101,7 +112,8 @@ void TIOEdit::TypeBackspace() {
 void TIOEdit::TypeMinus() {
   const std::size_t k = std::size_t(FCaretIndex);
   const bool Leading = k == 0 && (FEditText.empty() || FEditText[0] != '-');
-  const bool ExponentSign = k >= 1 && FEditText[k - 1] == 'e' && (k == FEditText.size() || FEditText[k] != '-');
+  const bool ExponentSign =
+      k >= 1 && FEditText[k - 1] == 'e' && (k == FEditText.size() || FEditText[k] != '-');
   if (Leading || ExponentSign)
     InsertAtCaret('-');
   else

@@ -14,14 +14,14 @@ namespace {
 
 constexpr char DegreeMark = '\xB0';
 
-std::string decimalDigits(std::int64_t N) {
-  char Buffer[24];
-  const auto End = std::to_chars(Buffer, Buffer + sizeof Buffer, N).ptr;
-  return std::string(Buffer, End);
+std::string decimalDigits(std::int64_t n) {
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
+  return std::string(buffer, end);
 }
 
-std::string twoDigits(std::int64_t N) {
-  return ZeroPad(decimalDigits(N), 2);
+std::string twoDigits(std::int64_t n) {
+  return ZeroPad(decimalDigits(n), 2);
 }
 
 // Puts the prefix right after a leading space of the unit (" V" gives " kV"), else in front.
@@ -31,67 +31,67 @@ std::string withPrefix(std::string_view Prefix, const std::string& UnitText) {
   return std::string(Prefix) + UnitText;
 }
 
-double scientificMantissa(double V, std::string& UnitText) {
+double scientificMantissa(double v, std::string& UnitText) {
   // Adding 1000 before truncating takes values below 1 to the next lower exponent.
-  const std::int64_t E = truncToInt64(logBase(V, 10) + 1000) - 1000;
-  if (E > 0)
-    UnitText = "e+" + decimalDigits(E) + UnitText;
-  else if (E < 0)
-    UnitText = "e-" + decimalDigits(-E) + UnitText;
-  return storeDouble(V / power(10, static_cast<long double>(E)));
+  const std::int64_t e = truncToInt64(logBase(v, 10) + 1000) - 1000;
+  if (e > 0)
+    UnitText = "e+" + decimalDigits(e) + UnitText;
+  else if (e < 0)
+    UnitText = "e-" + decimalDigits(-e) + UnitText;
+  return storeDouble(v / power(10, static_cast<long double>(e)));
 }
 
-double prefixedMantissa(double V, std::string& UnitText) {
+double prefixedMantissa(double v, std::string& UnitText) {
   // The mantissa lands in [0.1, 100): 99 stays unprefixed, 100 becomes 0.1 k.
-  std::int64_t K = truncToInt64(logBase(10.0L * V, 1000) + 9) - 9;
-  K = std::clamp<std::int64_t>(K, TUnitPrefixes::Low, TUnitPrefixes::High);
-  UnitText = withPrefix(UnitPrefixes[static_cast<int>(K)], UnitText);
-  return storeDouble(V / power(1000, static_cast<long double>(K)));
+  std::int64_t k = truncToInt64(logBase(10.0L * v, 1000) + 9) - 9;
+  k = std::clamp<std::int64_t>(k, TUnitPrefixes::Low, TUnitPrefixes::High);
+  UnitText = withPrefix(UnitPrefixes[static_cast<int>(k)], UnitText);
+  return storeDouble(v / power(1000, static_cast<long double>(k)));
 }
 
-// Scales the magnitude V into the display quantity and adds the format's mark to UnitText.
-double displayQuantity(TIODataType DataType, double V, std::string& UnitText) {
-  const long double X = V;
+// Scales the magnitude v into the display quantity and adds the format's mark to UnitText.
+double displayQuantity(TIODataType DataType, double v, std::string& UnitText) {
+  const long double x = v;
   switch (DataType) {
   case dtNumber:
-    return V;
+    return v;
   case dtScientific:
-    return scientificMantissa(V, UnitText);
+    return scientificMantissa(v, UnitText);
   case dtUnitPrefix:
-    return prefixedMantissa(V, UnitText);
+    return prefixedMantissa(v, UnitText);
   case dtPercent:
     UnitText = "%" + UnitText;
-    return storeDouble(X * 100);
+    return storeDouble(x * 100);
   case dtAngleDeg:
     UnitText = DegreeMark + UnitText;
-    return storeDouble(X * 180 / Pi);
+    return storeDouble(x * 180 / Pi);
   case dtAngleMin:
-    return storeDouble(X * 180 * 60 / Pi);
+    return storeDouble(x * 180 * 60 / Pi);
   case dtAngleSec:
-    return storeDouble(X * 180 * 60 * 60 / Pi);
+    return storeDouble(x * 180 * 60 * 60 / Pi);
   case dtTimeHr:
-    return storeDouble(X * 24);
+    return storeDouble(x * 24);
   case dtTimeMin:
-    return storeDouble(X * 24 * 60);
+    return storeDouble(x * 24 * 60);
   case dtTimeSec:
-    return storeDouble(X * 24 * 60 * 60);
+    return storeDouble(x * 24 * 60 * 60);
   }
   throw std::invalid_argument("unknown display format " + std::to_string(int(DataType)));
 }
 
 // The whole display units of the rounded quantity, split into the format's fields.
-std::string wholeFields(TIODataType DataType, std::int64_t W) {
+std::string wholeFields(TIODataType DataType, std::int64_t w) {
   switch (DataType) {
   case dtAngleMin:
-    return decimalDigits(W / 60) + DegreeMark + twoDigits(W % 60);
+    return decimalDigits(w / 60) + DegreeMark + twoDigits(w % 60);
   case dtAngleSec:
-    return decimalDigits(W / 3600) + DegreeMark + twoDigits(W / 60 % 60) + "'" + twoDigits(W % 60);
+    return decimalDigits(w / 3600) + DegreeMark + twoDigits(w / 60 % 60) + "'" + twoDigits(w % 60);
   case dtTimeMin:
-    return decimalDigits(W / 60) + ":" + twoDigits(W % 60);
+    return decimalDigits(w / 60) + ":" + twoDigits(w % 60);
   case dtTimeSec:
-    return decimalDigits(W / 3600) + ":" + twoDigits(W / 60 % 60) + ":" + twoDigits(W % 60);
+    return decimalDigits(w / 3600) + ":" + twoDigits(w / 60 % 60) + ":" + twoDigits(w % 60);
   default:
-    return decimalDigits(W);
+    return decimalDigits(w);
   }
 }
 
@@ -116,21 +116,21 @@ std::string ValueToStr(TIODataType DataType, std::uint16_t DecimalPlaces, std::s
   if (Value == 0 && (DataType == dtScientific || DataType == dtUnitPrefix))
     DataType = dtNumber;
   // The sign is fixed before rounding, so a small negative value shows as "-0.00".
-  std::string Result = Value < 0 ? "-" : "";
-  const double V = Value < 0 ? -Value : Value;
-  const double X = displayQuantity(DataType, V, UnitText);
+  std::string result = Value < 0 ? "-" : "";
+  const double v = Value < 0 ? -Value : Value;
+  const double x = displayQuantity(DataType, v, UnitText);
 
   if (DecimalPlaces >= 19) // 10^19 does not fit an int64
     throw EInvalidOp();
-  std::int64_t Scale = 1;
-  for (int I = 0; I < DecimalPlaces; ++I)
-    Scale *= 10;
-  const std::int64_t N = roundToInt64(static_cast<long double>(X) * Scale);
+  std::int64_t scale = 1;
+  for (int i = 0; i < DecimalPlaces; ++i)
+    scale *= 10;
+  const std::int64_t n = roundToInt64(static_cast<long double>(x) * scale);
 
-  Result += wholeFields(DataType, N / Scale);
+  result += wholeFields(DataType, n / scale);
   if (DecimalPlaces > 0)
-    Result += "." + ZeroPad(decimalDigits(N % Scale), DecimalPlaces);
-  return Result + closingMark(DataType) + UnitText;
+    result += "." + ZeroPad(decimalDigits(n % scale), DecimalPlaces);
+  return result + closingMark(DataType) + UnitText;
 }
 
 } // namespace stelvane

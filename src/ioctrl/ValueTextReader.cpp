@@ -23,24 +23,21 @@ private:
   bool isDigit() const { return text[pos] >= '0' && text[pos] <= '9'; }
   int digit() const { return text[pos] - '0'; }
   bool isLast() const { return pos + 1 == text.size(); }
-  bool nextIs(char C) const { return pos + 1 < text.size() && text[pos + 1] == C; }
+  bool nextIs(char c) const { return pos + 1 < text.size() && text[pos + 1] == c; }
   void addDigit();
   bool markPoint();
   bool startExponent();
-  bool closeAngleField(int Stage);
+  bool closeAngleField(int newStage);
 
   std::string_view text;
   std::size_t pos = 0;
   int sign;
   double accumulator = 0;
-  // More than nine digits after the point are read as the number they write: the divisor keeps
-  // growing as an extended power of ten and sticks at the largest extended value, past which any
-  // quotient underflows to zero and any product overflows, just as with the exact power.
+  // Past nine fraction digits the divisor stays 10^n, capped at LDBL_MAX where results under/overflow anyway.
   long double divisor = 1;
   bool pointSeen = false;
   bool exponentMode = false;
-  // Exponent digits are read as the number they write, never wrapped; beyond the extended range
-  // the power overflows (or gives zero for a negative exponent).
+  // Exponent digits read as the number they write, never wrapped: a huge 10^y overflows, a tiny one is 0.
   long double exponent = 0;
   int exponentSign = 1;
   int stage = 0;
@@ -84,52 +81,52 @@ bool ValueTextReader::startExponent() {
 
 bool ValueTextReader::readNumber(double& Value) {
   for (; pos < text.size(); ++pos) {
-    const char C = text[pos];
+    const char c = text[pos];
     if (isDigit() && exponentMode) {
       exponent = exponent * 10 + digit();
     } else if (isDigit()) {
       addDigit();
-    } else if (C == '.') {
+    } else if (c == '.') {
       if (exponentMode || !markPoint())
         return false;
-    } else if (C == '%') {
+    } else if (c == '%') {
       if (!isLast())
         return false;
       accumulator = storeDouble(accumulator / 100.0L);
-    } else if (C == 'e' || C == 'E') {
+    } else if (c == 'e' || c == 'E') {
       if (!startExponent())
         return false;
     } else {
       return false;
     }
   }
-  const long double Scale = power(10, exponentSign * exponent);
-  Value = storeDouble(Scale * (accumulator / divisor * sign));
+  const long double scale = power(10, exponentSign * exponent);
+  Value = storeDouble(scale * (accumulator / divisor * sign));
   return true;
 }
 
-// Closes the field before a minute or second mark; only the last field may carry a fraction.
-bool ValueTextReader::closeAngleField(int Stage) {
-  if (stage != Stage - 1 || (pointSeen && !isLast()))
+// Closes the field before the degree (1), minute (2) or second (3) mark; only the last may hold a fraction.
+bool ValueTextReader::closeAngleField(int newStage) {
+  if (stage != newStage - 1 || (pointSeen && !isLast()))
     return false;
   wholePart = stage == 0 ? accumulator : storeDouble(wholePart * 60.0L * divisor + accumulator);
   accumulator = 0;
-  stage = Stage;
+  stage = newStage;
   return true;
 }
 
 bool ValueTextReader::readAngle(double& Value) {
   for (; pos < text.size(); ++pos) {
-    const char C = text[pos];
+    const char c = text[pos];
     if (isDigit()) {
       addDigit();
-    } else if (C == '.') {
+    } else if (c == '.') {
       if (!markPoint())
         return false;
-    } else if (C == '\xB0' || C == '\'') {
-      if (!closeAngleField(C == '\xB0' ? 1 : 2))
+    } else if (c == '\xB0' || c == '\'') {
+      if (!closeAngleField(c == '\xB0' ? 1 : 2))
         return false;
-    } else if (C == '"') {
+    } else if (c == '"') {
       if (!isLast() || !closeAngleField(3))
         return false;
     } else {
@@ -139,22 +136,24 @@ bool ValueTextReader::readAngle(double& Value) {
   if (accumulator != 0) // digits after the last mark
     return false;
   // Zero digits after the last mark (12 degrees 30'0.0) add nothing: their divisor belongs to no field.
-  const long double FieldDivisor = pointSeen && pointStage == stage ? 1.0L : divisor;
-  Value = storeDouble(wholePart / FieldDivisor * sign * Pi / 180);
-  for (int Stage = 2; Stage <= stage; ++Stage)
+  const long double fieldDivisor = pointSeen && pointStage == stage ? 1.0L : divisor;
+  Value = storeDouble(wholePart / fieldDivisor * sign * Pi / 180);
+  if (stage >= 2)
+    Value = storeDouble(Value / 60.0L);
+  if (stage == 3)
     Value = storeDouble(Value / 60.0L);
   return true;
 }
 
 bool ValueTextReader::readTime(double& Value) {
   for (; pos < text.size(); ++pos) {
-    const char C = text[pos];
+    const char c = text[pos];
     if (isDigit()) {
       addDigit();
-    } else if (C == '.') {
+    } else if (c == '.') {
       if (!markPoint())
         return false;
-    } else if (C == ':') {
+    } else if (c == ':') {
       if (colons == 2 || pointSeen)
         return false;
       wholePart = colons == 0 ? accumulator : storeDouble(wholePart * 60.0L + accumulator);
@@ -173,22 +172,22 @@ bool ValueTextReader::readTime(double& Value) {
 } // namespace
 
 bool StrToValue(std::string Text, double& Value) {
-  int Sign = 1;
+  int sign = 1;
   if (!Text.empty() && Text.front() == '-') {
-    Sign = -1;
+    sign = -1;
     Text.erase(0, 1);
   }
   Value = 0;
-  const bool IsAngle = Text.find('\xB0') != std::string::npos;
-  const bool IsTime = Text.find(':') != std::string::npos;
-  ValueTextReader Reader(Text, Sign);
-  if (IsAngle && IsTime)
+  const bool isAngle = Text.find('\xB0') != std::string::npos;
+  const bool isTime = Text.find(':') != std::string::npos;
+  ValueTextReader reader(Text, sign);
+  if (isAngle && isTime)
     return false;
-  if (IsAngle)
-    return Reader.readAngle(Value);
-  if (IsTime)
-    return Reader.readTime(Value);
-  return Reader.readNumber(Value);
+  if (isAngle)
+    return reader.readAngle(Value);
+  if (isTime)
+    return reader.readTime(Value);
+  return reader.readNumber(Value);
 }
 
 } // namespace stelvane

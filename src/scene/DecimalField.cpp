@@ -3,7 +3,6 @@
 #include "scene/QuickDecimal.h"
 
 #include <charconv>
-#include <cmath>
 #include <string>
 
 namespace stelvane {
@@ -59,7 +58,8 @@ TDecimalValue convertExactly(const TDecimalScan& Scan, const char* First, int De
     if (IsDigit(*c) && (text.size() > 2 || *c != '0'))
       text += *c;
   text += 'e';
-  text += std::to_string(p);
+  char exponent[24];
+  text.append(exponent, std::to_chars(exponent, exponent + sizeof exponent, p).ptr);
   const auto result = std::from_chars(text.data(), text.data() + text.size(), Value);
   if (result.ec == std::errc::result_out_of_range) {
     if (p > 0)

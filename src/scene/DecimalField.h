@@ -4,8 +4,8 @@
 
 namespace stelvane {
 
-// What the decimal grammar of a point-file field read from a piece of text:
-// spaces, an optional sign, digits with at most one separator, an optional exponent, spaces.
+// A piece of text as read by the decimal grammar of a point-file field: spaces, an optional
+// sign, digits with at most one separator, an optional exponent, spaces.
 struct TDecimalScan {
   const char* End = nullptr; // first character the grammar could not take
   bool Valid = false;        // a whole number was read (mantissa digits, and exponent digits if marked)

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "common/Errors.h"
-#include "common/Prefault.h"
 
 namespace stelvane {
 
@@ -56,7 +55,6 @@ bool TLineReader::readMore() {
   if (end == capacity) { // first block, or a line longer than the buffer
     const std::size_t grown = std::max(BlockSize, capacity * 2);
     auto bigger = std::make_unique_for_overwrite<char[]>(grown + Slack);
-    PrefaultForWriting(bigger.get(), grown + Slack);
     if (end > 0)
       std::memcpy(bigger.get(), buffer.get(), end);
     buffer = std::move(bigger);

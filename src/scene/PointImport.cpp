@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "common/Errors.h"
-#include "common/Prefault.h"
+#include "common/HugePages.h"
 #include "scene/LineReader.h"
 #include "scene/PointFields.h"
 
@@ -37,14 +37,14 @@ struct TExtremes {
   long double Extent() const noexcept { return static_cast<long double>(Largest) - Smallest; }
 };
 
-// Room for at least Count points. The new memory is faulted in before it is written, in one
-// call: page by page, fresh memory costs more than the whole parse.
+// Room for at least Count points, in huge pages where the system has them: faulting fresh
+// memory in page by page can cost more than the whole parse.
 void reservePoints(PointSet& Points, std::size_t Count) {
   if (Count <= Points.capacity())
     return;
   PointSet bigger;
   bigger.reserve(Count);
-  PrefaultForWriting(bigger.data(), Count * sizeof(ScenePoint));
+  AdviseHugePages(bigger.data(), Count * sizeof(ScenePoint));
   bigger.assign(Points.begin(), Points.end());
   Points.swap(bigger);
 }

@@ -95,6 +95,9 @@ TEST(ValueToStrTest, RoundsTheDoubleToNearestWithTiesToEven) {
       {-0.001, dtNumber, 2, "", "-0.00"},
       {-0.0, dtNumber, 2, "", "0.00"},
       {0.05, dtNumber, 3, "", "0.050"},
+      // x * 10^d is formed in extended precision; in double both products would be exact ties.
+      {0.015, dtNumber, 2, "", "0.01"},
+      {0.025, dtNumber, 2, "", "0.03"},
   });
 }
 
@@ -170,6 +173,10 @@ TEST(ValueToStrTest, ScaledQuantityBeyondTheDoubleRangeOverflows) {
   EXPECT_THROW_MESSAGE(ValueToStr(dtTimeSec, 0, "", DBL_MAX), EOverflow, Overflow);
   // Scaling never overflows where the quantity shrinks: the mantissa is small, only its rounding fails.
   EXPECT_THROW_MESSAGE(ValueToStr(dtUnitPrefix, 0, "", DBL_MAX), EInvalidOp, InvalidOp);
+}
+
+TEST(ValueToStrTest, RefusesAFormatOutsideTheEnumeration) {
+  EXPECT_THROW(ValueToStr(TIODataType(10), 2, "", 1), std::invalid_argument);
 }
 
 TEST(ValueToStrTest, LeavesTheCallersUnitTextAlone) {

@@ -196,6 +196,16 @@ TEST_F(PointImportTest, OnlyTenThousandCharactersAfterTheFirstCommaAreRead) {
   }
 }
 
+TEST_F(PointImportTest, LinesLongerThanABlock) {
+  const std::size_t length = 2 * TLineReader::BlockSize + 100;
+  const TOutcome outcome = importText(std::string(length, 'x') + "\n" + std::string(length, ' ') + "5,1,2\n" +
+                                      "6,1,2" + std::string(length, ' ') + "\nstop,0,0");
+  EXPECT_EQ(outcome.Message, convertError("stop"));
+  ASSERT_EQ(outcome.Points.size(), 2u);
+  EXPECT_EQ(outcome.Points[0], (ScenePoint{1, 5, 1, -2}));
+  EXPECT_EQ(outcome.Points[1], (ScenePoint{0, 6, 1, -2}));
+}
+
 TEST_F(PointImportTest, SpacesAroundNumbersAreAllowed) {
   const TOutcome outcome = importText(" 1.5 , -2e3 ,7\nstop,0,0");
   EXPECT_EQ(outcome.Message, convertError("stop"));
