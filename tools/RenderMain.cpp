@@ -5,10 +5,7 @@
 #include "scene/Animation.h"
 #include "scene/Generators.h"
 #include "scene/PointDump.h"
-#if __has_include("scene/PointImport.h")
 #include "scene/PointImport.h"
-#define STELVANE_HAS_IMPORT 1
-#endif
 
 #include <cerrno>
 #include <clocale>
@@ -21,19 +18,10 @@ namespace {
 
 constexpr const char* program = "stelvane-render: ";
 
-void importPoints(const std::string& File, Scene& S) {
-#ifdef STELVANE_HAS_IMPORT
-  ImportPoints(File, LocaleDecimalSeparator(), S.DataPoints, StereoRenderer::DefaultHeight);
-#else
-  (void)S;
-  throw std::runtime_error("--import " + File + ": point import is not available in this build");
-#endif
-}
-
 void runAction(const RenderAction& Action, Scene& S) {
   switch (Action.What) {
   case RenderAction::Import:
-    importPoints(Action.File, S);
+    ImportPoints(Action.File, LocaleDecimalSeparator(), S.DataPoints, StereoRenderer::DefaultHeight);
     break;
   case RenderAction::RandomData:
     AddRandomData(S.DataPoints);

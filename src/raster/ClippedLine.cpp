@@ -60,20 +60,26 @@ template <bool XMajor> void plot(TBitmap& Target, const LineSteps& L, TColor Col
     return;
   // Bresenham from pixel lo: the error term is the remainder of m(lo)'s division.
   const std::int64_t twoN = 2 * L.N, twoDM = 2 * L.DM;
-  const Int128 num = Int128(2) * lo * L.DM + L.N;
-  std::int64_t rem = std::int64_t(num % twoN);
-  int a = int(L.A0 + L.SA * lo);
-  int b = int(L.B0 + L.SB * std::int64_t(num / twoN));
+  std::int64_t rem = L.N, minor = 0;
+  if (lo > 0) {
+    const Int128 num = Int128(2) * lo * L.DM + L.N;
+    rem = std::int64_t(num % twoN);
+    minor = std::int64_t(num / twoN);
+  }
+  const std::int64_t a = L.A0 + L.SA * lo, b = L.B0 + L.SB * minor;
+  const std::ptrdiff_t width = Target.Width();
+  TColor* const pixels = Target.Data();
+  // An index, not a pointer: after the last pixel it may step outside the bitmap.
+  std::ptrdiff_t pixel = XMajor ? b * width + a : a * width + b;
+  const std::ptrdiff_t majorStep = XMajor ? L.SA : L.SA * width;
+  const std::ptrdiff_t minorStep = XMajor ? L.SB * width : L.SB;
   for (std::int64_t i = lo; i <= hi; ++i) {
-    if constexpr (XMajor)
-      Target.SetPixel(a, b, Color);
-    else
-      Target.SetPixel(b, a, Color);
-    a += L.SA;
+    pixels[pixel] = Color;
+    pixel += majorStep;
     rem += twoDM;
     if (rem >= twoN) {
       rem -= twoN;
-      b += L.SB;
+      pixel += minorStep;
     }
   }
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "scene/ScenePoint.h"
+
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace stelvane {
 
@@ -21,18 +26,21 @@ struct StereoPixel {
   int CyanColumn;
 };
 
-// Centre + V rounded to the nearest integer, ties to even; false when V is not finite or the
-// result does not fit a 32-bit coordinate.
+// V rounded to the nearest integer, ties to even; INT64_MIN when V is not finite or too large.
+inline std::int64_t RoundTiesToEven(double V) noexcept {
+#if defined(__SSE2__)
+  return _mm_cvtsd_si64(_mm_set_sd(V)); // converts in the default rounding mode: nearest, ties to even
+#else
+  return std::fabs(V) < 0x1p62 ? std::int64_t(std::nearbyint(V)) : INT64_MIN;
+#endif
+}
+
+// Centre + round(V) as a 32-bit coordinate; false when V is not finite or the sum does not fit.
 inline bool PlaceCoordinate(int Centre, double V, int& Out) noexcept {
-  if (!(std::fabs(V) < 0x1p51))
-    return false;
-  // Adding 1.5 * 2^52 leaves no fraction bits, so the default rounding mode rounds ties to even.
-  const double rounded = (V + 0x1.8p52) - 0x1.8p52;
-  const double placed = Centre + rounded;
-  if (placed < INT32_MIN || placed > INT32_MAX)
-    return false;
-  Out = int(placed);
-  return true;
+  // Modular sum: a wrapped result never lands in the 32-bit range, so the one test below suffices.
+  const std::uint64_t placed = std::uint64_t(std::int64_t(Centre)) + std::uint64_t(RoundTiesToEven(V));
+  Out = int(std::int32_t(std::uint32_t(placed)));
+  return placed + 0x80000000u < 0x100000000u;
 }
 
 // Central projection of the point (X, TiltedY, TiltedZ) from both eyes onto the screen plane.
@@ -45,9 +53,22 @@ inline bool ProjectPoint(const ViewGeometry& View, double X, double TiltedY, dou
   if (depthToEye == 0)
     return false;
   const double k = d / depthToEye;
-  return PlaceCoordinate(View.CentreY, TiltedZ * k, Out.Row) &&
-         PlaceCoordinate(View.CentreX, e + (X - e) * k, Out.RedColumn) &&
-         PlaceCoordinate(View.CentreX, (X + e) * k - e, Out.CyanColumn);
+  const bool row = PlaceCoordinate(View.CentreY, TiltedZ * k, Out.Row);
+  const bool red = PlaceCoordinate(View.CentreX, e + (X - e) * k, Out.RedColumn);
+  const bool cyan = PlaceCoordinate(View.CentreX, (X + e) * k - e, Out.CyanColumn);
+  return row & red & cyan;
 }
+
+// A draw's view with its tilt about the horizontal axis. Each point is tilted as it is projected,
+// so no tilted copy of a set is stored and the records themselves stay untouched.
+struct TiltedView {
+  ViewGeometry View;
+  double Sin;
+  double Cos;
+
+  bool Project(const ScenePoint& P, StereoPixel& Out) const noexcept {
+    return ProjectPoint(View, P.X, P.Y * Cos + P.Z * Sin, -P.Y * Sin + P.Z * Cos, Out);
+  }
+};
 
 } // namespace stelvane

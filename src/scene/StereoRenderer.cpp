@@ -7,22 +7,38 @@ namespace stelvane {
 
 namespace {
 
-// The plus-shaped dot of five pixels around (X, Y); the common case needs no per-pixel clipping.
-inline void drawPlus(TCanvas& Canvas, int X, int Y, TColor Color) {
-  TBitmap& b = Canvas.Bitmap();
-  if (X >= 1 && Y >= 1 && X < b.Width() - 1 && Y < b.Height() - 1) {
-    TColor* row = b.ScanLine(Y) + X;
-    row[-1] = row[0] = row[1] = Color;
-    b.ScanLine(Y - 1)[X] = Color;
-    b.ScanLine(Y + 1)[X] = Color;
-    return;
+// Draws plus-shaped dots of five pixels in one colour. Holds the bitmap's geometry in locals, since
+// pixel stores could otherwise alias it; the common case needs no per-pixel clipping.
+class PlusPlotter {
+public:
+  PlusPlotter(TCanvas& Canvas, TColor Color)
+      : canvas(Canvas), pixels(Canvas.Bitmap().Data()), width(Canvas.Bitmap().Width()),
+        height(Canvas.Bitmap().Height()), color(Color) {}
+
+  void Plot(int X, int Y) const {
+    if (inside(X, Y)) {
+      TColor* centre = pixels + std::ptrdiff_t(Y) * width + X;
+      centre[-width] = centre[-1] = centre[0] = centre[1] = centre[width] = color;
+      return;
+    }
+    if (X < -1 || Y < -1 || X > width || Y > height) // wholly outside; also keeps X +- 1 in range
+      return;
+    canvas.SetPixel(X, Y, color);
+    canvas.SetPixel(X - 1, Y, color);
+    canvas.SetPixel(X + 1, Y, color);
+    canvas.SetPixel(X, Y - 1, color);
+    canvas.SetPixel(X, Y + 1, color);
   }
-  Canvas.SetPixel(X, Y, Color);
-  Canvas.SetPixel(X - 1, Y, Color);
-  Canvas.SetPixel(X + 1, Y, Color);
-  Canvas.SetPixel(X, Y - 1, Color);
-  Canvas.SetPixel(X, Y + 1, Color);
-}
+
+private:
+  bool inside(int X, int Y) const { return X >= 1 && Y >= 1 && X < width - 1 && Y < height - 1; }
+
+  TCanvas& canvas;
+  TColor* pixels;
+  int width;
+  int height;
+  TColor color;
+};
 
 void startPolyline(TCanvas& Canvas, int X, int Y) {
   Canvas.MoveTo(X, Y);
@@ -49,10 +65,9 @@ void StereoRenderer::Draw(const PointSet& DataPoints, const PointSet& SpherePoin
   red.Pen.Color = clRed;
   cyan.Pen.Color = clCyan;
 
-  tilt(DataPoints, st, ct);
-  drawSet(DataPoints, Settings.ConnectDots, view);
-  tilt(SpherePoints, st, ct);
-  drawSet(SpherePoints, !Settings.SphereDots, view);
+  const TiltedView tiltedView{view, st, ct};
+  drawSet(DataPoints, Settings.ConnectDots, tiltedView);
+  drawSet(SpherePoints, !Settings.SphereDots, tiltedView);
 
   red.CopyMode = Settings.Invert ? SRCPAINT : SRCAND;
   red.Draw(0, 0, cyanBitmap);
@@ -68,37 +83,29 @@ void StereoRenderer::clear(TColor Background) {
   }
 }
 
-// Turns the set about the horizontal axis into the tilted copy; X is read from the set itself.
-void StereoRenderer::tilt(const PointSet& Points, double Sin, double Cos) {
-  tilted.resize(Points.size());
-  for (std::size_t i = 0; i < Points.size(); ++i) {
-    const ScenePoint& p = Points[i];
-    tilted[i] = TiltedPoint{p.Y * Cos + p.Z * Sin, -p.Y * Sin + p.Z * Cos};
-  }
-}
-
-void StereoRenderer::drawSet(const PointSet& Points, bool AsLines, const ViewGeometry& View) {
+void StereoRenderer::drawSet(const PointSet& Points, bool AsLines, const TiltedView& View) {
   if (AsLines)
     drawLines(Points, View);
   else
     drawDots(Points, View);
 }
 
-void StereoRenderer::drawDots(const PointSet& Points, const ViewGeometry& View) {
-  for (std::size_t i = 0; i < Points.size(); ++i) {
+void StereoRenderer::drawDots(const PointSet& Points, const TiltedView& View) {
+  const PlusPlotter redDots(red, clRed), cyanDots(cyan, clCyan);
+  for (const ScenePoint& p : Points) {
     StereoPixel px;
-    if (!ProjectPoint(View, Points[i].X, tilted[i].Y, tilted[i].Z, px))
+    if (!View.Project(p, px))
       continue;
-    drawPlus(red, px.RedColumn, px.Row, clRed);
-    drawPlus(cyan, px.CyanColumn, px.Row, clCyan);
+    redDots.Plot(px.RedColumn, px.Row);
+    cyanDots.Plot(px.CyanColumn, px.Row);
   }
 }
 
-void StereoRenderer::drawLines(const PointSet& Points, const ViewGeometry& View) {
+void StereoRenderer::drawLines(const PointSet& Points, const TiltedView& View) {
   bool broken = false; // the point before could not be drawn: the next one starts a polyline
   for (std::size_t i = 0; i < Points.size(); ++i) {
     StereoPixel px;
-    if (!ProjectPoint(View, Points[i].X, tilted[i].Y, tilted[i].Z, px)) {
+    if (!View.Project(Points[i], px)) {
       broken = true;
       continue;
     }

@@ -4,8 +4,6 @@
 #include "scene/Scene.h"
 #include "scene/StereoProjection.h"
 
-#include <vector>
-
 namespace stelvane {
 
 // What one draw reads from the viewer's controls.
@@ -19,7 +17,7 @@ struct RenderSettings {
 };
 
 // The anaglyph renderer: draws both point sets in red and in cyan into its two bitmaps and merges
-// them into the red one. Buffers are kept between draws, so a warm draw allocates nothing.
+// them into the red one. A draw allocates nothing.
 class StereoRenderer {
 public:
   static constexpr int DefaultWidth = 1200;
@@ -38,22 +36,15 @@ public:
   const TBitmap& CyanBitmap() const noexcept { return cyanBitmap; }
 
 private:
-  struct TiltedPoint {
-    double Y;
-    double Z;
-  };
-
   void clear(TColor Background);
-  void tilt(const PointSet& Points, double Sin, double Cos);
-  void drawSet(const PointSet& Points, bool AsLines, const ViewGeometry& View);
-  void drawDots(const PointSet& Points, const ViewGeometry& View);
-  void drawLines(const PointSet& Points, const ViewGeometry& View);
+  void drawSet(const PointSet& Points, bool AsLines, const TiltedView& View);
+  void drawDots(const PointSet& Points, const TiltedView& View);
+  void drawLines(const PointSet& Points, const TiltedView& View);
 
   TBitmap redBitmap;
   TBitmap cyanBitmap;
   TCanvas red;
   TCanvas cyan;
-  std::vector<TiltedPoint> tilted; // the tilted copy of the set being drawn, reused
 };
 
 } // namespace stelvane

@@ -137,6 +137,23 @@ TEST_F(RendererTest, ConnectDotsAndSphereDotsHaveOppositeSenses) {
   }
 }
 
+// A set whose first record does not lift the pen continues from where the pen stands: the origin
+// on a fresh renderer, later the end of the last line drawn, even in an earlier draw.
+TEST_F(RendererTest, PolylineWithoutPenUpStartsAtThePenPosition) {
+  data = {ScenePoint{0, 0, 0, 0}};
+  settings.ConnectDots = true;
+  renderer.Draw(data, sphere, settings);
+  EXPECT_EQ(at(0, 0), clBlack);
+  EXPECT_EQ(at(300, 200), clBlack);
+  EXPECT_EQ(at(600, 400), clWhite);
+  data = {ScenePoint{1, 0, 0, -10}, ScenePoint{0, 0, 0, 10}};
+  renderer.Draw(data, sphere, settings);
+  data = {ScenePoint{0, 10, 0, 10}};
+  renderer.Draw(data, sphere, settings);
+  EXPECT_EQ(at(605, 410), clBlack);
+  EXPECT_EQ(inked(clWhite), 10);
+}
+
 TEST_F(RendererTest, TiltTurnsAboutTheHorizontalAxis) {
   data = {ScenePoint{0, 30, 0, 100}};
   settings.Tilt = 90;
@@ -173,6 +190,19 @@ TEST_F(RendererTest, UndrawablePointsAreSkippedAndBreakThePolyline) {
     renderer.Draw(data, sphere, settings);
     EXPECT_EQ(inked(clWhite), 15);
   }
+}
+
+TEST_F(RendererTest, DotsAtTheEndsOfThe32BitRangeDrawNothing) {
+  for (double x : {-2147484248.0, 2147483047.0})
+    for (double z : {-2147484048.0, 2147483247.0, 0.0})
+      data.push_back(ScenePoint{1, x, 0, z});
+  data.push_back(ScenePoint{1, 0, 0, -2147484048.0});
+  data.push_back(ScenePoint{1, 0, 0, 2147483247.0});
+  renderer.Draw(data, sphere, settings);
+  EXPECT_EQ(inked(clWhite), 0);
+  settings.ConnectDots = true;
+  renderer.Draw(data, sphere, settings);
+  EXPECT_EQ(inked(clWhite), 0);
 }
 
 TEST_F(RendererTest, ZeroScreenDistanceStillFinishesTheDraw) {

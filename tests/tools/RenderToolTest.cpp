@@ -1,3 +1,8 @@
+#include "scene/Animation.h"
+#include "scene/Generators.h"
+#include "scene/StereoRenderer.h"
+
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -98,6 +103,40 @@ TEST_F(RenderToolTest, OutputIsA24BitPngOfTheDraw) {
   EXPECT_EQ(file.substr(24, 2), std::string("\x08\x02", 2));                 // 8 bits, RGB
 }
 
+TEST_F(RenderToolTest, PictureHoldsTheRenderersPixels) {
+  const std::string png = (dir / "scene.png").string();
+  ASSERT_EQ(
+      run("--unit-sphere --random-data --rotate 3 --tilt -20 --eye-spacing 300 --sphere-dots --output '" +
+          png + "'")
+          .Status,
+      0);
+  stelvane::RandomSource random;
+  stelvane::Scene scene;
+  stelvane::CreateUnitSphere(scene.SpherePoints, 800);
+  stelvane::AddRandomData(scene.DataPoints, random);
+  for (int i = 0; i < 3; ++i)
+    stelvane::TurnScene(scene);
+  stelvane::RenderSettings settings;
+  settings.Tilt = -20;
+  settings.EyeSpacing = 300;
+  settings.SphereDots = true;
+  stelvane::StereoRenderer renderer;
+  renderer.Draw(scene, settings);
+
+  const QImage image(QString::fromStdString(png));
+  ASSERT_EQ(image.width(), 1200);
+  ASSERT_EQ(image.height(), 800);
+  int mismatches = 0, colours = 0;
+  for (int y = 0; y < 800; ++y)
+    for (int x = 0; x < 1200; ++x) {
+      const stelvane::TColor expected = renderer.RedBitmap().Pixel(x, y);
+      mismatches += (image.pixel(x, y) & 0xFFFFFFu) != expected;
+      colours += expected == stelvane::clRed || expected == stelvane::clCyan;
+    }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_GT(colours, 1000);
+}
+
 TEST_F(RenderToolTest, BadOptionsGiveUsageAndStatusTwo) {
   for (const char* arguments :
        {"", "--frobnicate", "--tilt 91", "--tilt x", "--rotate -1", "--sphere-points 1.5", "--eye-spacing",
@@ -114,11 +153,30 @@ TEST_F(RenderToolTest, HelpAndVersion) {
   EXPECT_EQ(run("--version").Out.substr(0, 16), "stelvane-render ");
 }
 
-TEST_F(RenderToolTest, FailedImportReportsAndTheRestStillRuns) {
-  const RunResult r = run("--import '" + (dir / "missing.csv").string() + "' --random-data --dump-points -");
-  EXPECT_EQ(r.Status, 1);
-  EXPECT_EQ(r.Err.substr(0, 17), "stelvane-render: ");
-  EXPECT_EQ(lines(r.Out).size(), 100u);
+TEST_F(RenderToolTest, ImportReadsScalesAndKeepsTheSphere) {
+  std::ofstream(dir / "four.csv") << "0,0,0\n10,20,30\nNaN,0,0\n5,5,5\n";
+  const RunResult r = run("--unit-sphere --import '" + (dir / "four.csv").string() + "' --dump-points -");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  const auto out = lines(r.Out);
+  ASSERT_EQ(out.size(), 3u + 553u);
+  EXPECT_EQ(out[0], "data,0,1,-160,-320,160");
+  EXPECT_EQ(out[1], "data,1,0,160,320,-160");
+  EXPECT_EQ(out[2].substr(0, 32), "data,2,1,0,-160,106.666666666666"); // 320 / 3
+  EXPECT_EQ(out[3], "sphere,0,1,0,0,360");
+}
+
+TEST_F(RenderToolTest, FailedImportsReportAndTheRestStillRuns) {
+  const RunResult missing =
+      run("--import '" + (dir / "missing.csv").string() + "' --random-data --dump-points -");
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_EQ(missing.Err, "stelvane-render: File not found.\n");
+  EXPECT_EQ(lines(missing.Out).size(), 100u);
+
+  std::ofstream(dir / "header.csv") << "1,2,3\nx,y,z\n4,5,6\n";
+  const RunResult header = run("--import '" + (dir / "header.csv").string() + "' --dump-points -");
+  EXPECT_EQ(header.Status, 1);
+  EXPECT_EQ(header.Err, "stelvane-render: 'x' is not a valid floating point value.\n");
+  EXPECT_EQ(header.Out, "data,0,1,1,2,-3\n"); // the point before the bad line stays, unscaled
 }
 
 TEST_F(RenderToolTest, UnwritableOutputsFail) {

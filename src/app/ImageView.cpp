@@ -1,0 +1,75 @@
+#include "app/ImageView.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace stelvane {
+
+namespace {
+
+// TColor leaves the top byte 0; QImage::Format_RGB32 wants it 0xFF, so the copy sets it on the way.
+void copyToImage(const TBitmap& Source, QImage& Target) {
+  if (Target.width() != Source.Width() || Target.height() != Source.Height())
+    Target = QImage(Source.Width(), Source.Height(), QImage::Format_RGB32);
+  if (Target.isNull())
+    return;
+  auto* out = reinterpret_cast<std::uint32_t*>(Target.bits());
+  const TColor* in = Source.Data();
+  const std::size_t count = std::size_t(Source.Width()) * std::size_t(Source.Height());
+  for (std::size_t i = 0; i < count; ++i)
+    out[i] = in[i] | 0xFF000000u;
+}
+
+} // namespace
+
+ImageView::ImageView(QWidget* Parent) : QWidget(Parent) {
+  // The view paints every pixel itself, so Qt need not clear the area first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ImageView::SetPicture(const TBitmap& Picture) {
+  copyToImage(Picture, picture);
+  update();
+}
+
+QRect ImageView::FitCentred(QSize Picture, QSize Area) {
+  QSize fitted = Picture;
+  if (Picture.width() > Area.width() || Picture.height() > Area.height())
+    fitted = Picture.scaled(Area, Qt::KeepAspectRatio);
+  const int left = (Area.width() - fitted.width()) / 2;
+  const int top = (Area.height() - fitted.height()) / 2;
+  return QRect(QPoint(left, top), fitted);
+}
+
+void ImageView::paintEvent(QPaintEvent* /*Event*/) {
+  const auto start = std::chrono::steady_clock::now();
+  QPainter painter(this);
+  const QRect target = PictureRect();
+  fillMargins(painter, target);
+  if (!picture.isNull()) {
+    if (target.size() == picture.size())
+      painter.drawImage(target.topLeft(), picture);
+    else
+      painter.drawImage(target, picture);
+  }
+  paintTime += std::chrono::steady_clock::now() - start;
+  ++paintCount;
+}
+
+// Only the strips around the picture get the background colour, so the picture is written once.
+void ImageView::fillMargins(QPainter& Painter, const QRect& Target) {
+  const QColor background = palette().color(backgroundRole());
+  const QRect all = rect();
+  if (Target.isEmpty()) {
+    Painter.fillRect(all, background);
+    return;
+  }
+  Painter.fillRect(QRect(all.left(), all.top(), all.width(), Target.top()), background);
+  Painter.fillRect(QRect(QPoint(all.left(), Target.bottom() + 1), all.bottomRight()), background);
+  Painter.fillRect(QRect(QPoint(all.left(), Target.top()), QPoint(Target.left() - 1, Target.bottom())),
+                   background);
+  Painter.fillRect(QRect(QPoint(Target.right() + 1, Target.top()), QPoint(all.right(), Target.bottom())),
+                   background);
+}
+
+} // namespace stelvane

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "raster/Bitmap.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <chrono>
+
+namespace stelvane {
+
+// The image control of the main window: shows the last picture handed to it, centred in its area,
+// shrunk to fit with its proportions kept when the area is smaller, never enlarged.
+class ImageView : public QWidget {
+  Q_OBJECT
+
+public:
+  explicit ImageView(QWidget* Parent = nullptr);
+
+  // Takes a copy of Picture and schedules a repaint; the caller may change Picture at once.
+  void SetPicture(const TBitmap& Picture);
+  const QImage& Picture() const noexcept { return picture; }
+
+  // Where the picture lands inside the widget.
+  QRect PictureRect() const { return FitCentred(picture.size(), size()); }
+  // A Picture-sized rectangle centred in Area, scaled down (proportions kept) only if it does not fit.
+  static QRect FitCentred(QSize Picture, QSize Area);
+
+  // Total time spent painting and the number of paints, for the speed benchmark.
+  std::chrono::nanoseconds PaintTime() const noexcept { return paintTime; }
+  long PaintCount() const noexcept { return paintCount; }
+
+protected:
+  void paintEvent(QPaintEvent* Event) override;
+
+private:
+  void fillMargins(QPainter& Painter, const QRect& Target);
+
+  QImage picture;
+  std::chrono::nanoseconds paintTime{};
+  long paintCount = 0;
+};
+
+} // namespace stelvane

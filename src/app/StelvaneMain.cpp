@@ -1,0 +1,264 @@
+#include "app/StelvaneMain.h"
+
+#include "app/ErrorDisplay.h"
+#include "scene/Animation.h"
+#include "scene/Generators.h"
+#include "scene/PointImport.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace stelvane {
+
+namespace {
+
+constexpr int ClientWidth = 1237;
+constexpr int ClientHeight = 831;
+constexpr int LeftPanelWidth = 37;
+constexpr int BottomPanelHeight = 31;
+
+// The form's "MS Sans Serif" 8 pt, or the nearest sans-serif face the system has: the narrow ones
+// first, since the stored control widths were measured with that narrow face.
+QFont formFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                    QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                    QStringLiteral("DejaVu Sans Condensed")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(8);
+  return font;
+}
+
+QFrame* sunkenPanel(QWidget* Parent) {
+  auto* panel = new QFrame(Parent);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel->setLineWidth(1);
+  return panel;
+}
+
+template <typename Control> Control* placed(Control* C, int Left, int Top, int Width, int Height) {
+  C->setGeometry(Left, Top, Width, Height);
+  return C;
+}
+
+std::optional<QString> execDialog(QFileDialog& Dialog) {
+  if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+    return std::nullopt;
+  return Dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* Parent) : QWidget(Parent), openDialogRunner(execDialog) {
+  setWindowTitle(QStringLiteral("Stelvane"));
+  setFont(formFont());
+  createControls();
+  layOutControls();
+  chainTabOrder();
+  connectHandlers();
+  resize(ClientWidth, ClientHeight);
+  if (const QScreen* s = screen())
+    move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), s->availableGeometry()).topLeft());
+  FormCreate();
+  // A precise 1 ms timer from creation on; QTimer never queues missed ticks, so they cannot pile up.
+  Timer1->start();
+}
+
+TForm1::~TForm1() {
+  FormDestroy();
+}
+
+void TForm1::createControls() {
+  Image1 = new ImageView(this);
+  Panel1 = sunkenPanel(this);
+  createBottomBar();
+  Timer1 = new QTimer(this);
+  Timer1->setInterval(1);
+  Timer1->setTimerType(Qt::PreciseTimer);
+  Panel2 = sunkenPanel(this);
+  TrackBar1 = new QSlider(Qt::Vertical, Panel2);
+  TrackBar1->setRange(-90, 90);
+  TrackBar1->setValue(0);
+  // -90 at the top, and the arrow keys move the thumb the way they point.
+  TrackBar1->setInvertedAppearance(true);
+  TrackBar1->setInvertedControls(true);
+  TrackBar1->setFocusPolicy(Qt::StrongFocus);
+}
+
+void TForm1::createBottomBar() {
+  QWidget* p = Panel1;
+  Button1 = placed(new QPushButton(QStringLiteral("Draw once"), p), 8, 4, 75, 21);
+  CheckBox1 = placed(new QCheckBox(QStringLiteral("Rotate"), p), 92, 6, 61, 17);
+  CheckBox1->setChecked(true);
+  Label1 = placed(new QLabel(QStringLiteral("Eye spacing:"), p), 176, 7, 61, 13);
+  IOEdit1 = placed(new TIOEdit(p), 240, 4, 49, 21);
+  Label2 = placed(new QLabel(QStringLiteral("Screen distance:"), p), 300, 7, 80, 13);
+  IOEdit2 = placed(new TIOEdit(p), 384, 4, 61, 21);
+  Button3 = placed(new QPushButton(QStringLiteral("Import Data"), p), 460, 4, 75, 21);
+  Button4 = placed(new QPushButton(QStringLiteral("Create Unit Sphere"), p), 544, 4, 101, 21);
+  Button2 = placed(new QPushButton(QStringLiteral("Add Random Data"), p), 648, 4, 101, 21);
+  CheckBox2 = placed(new QCheckBox(QStringLiteral("Connect Dots"), p), 760, 6, 97, 17);
+  CheckBox3 = placed(new QCheckBox(QStringLiteral("Invert"), p), 852, 6, 53, 17);
+  Button5 = placed(new QPushButton(QStringLiteral("Button5"), p), 916, 4, 75, 25);
+  SpinEdit1 = placed(new QSpinBox(p), 1004, 4, 121, 22);
+  // Equal bounds mean none: any whole number, negative ones included.
+  SpinEdit1->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  SpinEdit1->setValue(1);
+  CheckBox4 = placed(new QCheckBox(QStringLiteral("Sph Dots"), p), 1136, 8, 97, 17);
+  for (TIOEdit* edit : {IOEdit1, IOEdit2}) {
+    edit->setCursor(Qt::IBeamCursor);
+    edit->setFocusPolicy(Qt::StrongFocus);
+    edit->SetBorderStyle(bsSingle);
+    edit->SetCommID(0);
+    edit->SetCommSync(false);
+    edit->SetAcceptDrops(false);
+  }
+  IOEdit1->SetValue(100);
+  IOEdit2->SetValue(4000);
+  for (QWidget* w : std::initializer_list<QWidget*>{Button1, Button2, Button3, Button4, Button5, CheckBox1,
+                                                    CheckBox2, CheckBox3, CheckBox4, SpinEdit1})
+    w->setFocusPolicy(Qt::StrongFocus);
+}
+
+// Panel2 docked left, Panel1 along the bottom under both, Image1 in what is left.
+void TForm1::layOutControls() {
+  Panel2->setFixedWidth(LeftPanelWidth);
+  Panel1->setFixedHeight(BottomPanelHeight);
+  Image1->setMinimumSize(0, 0);
+  Image1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+
+  auto* trackLayout = new QVBoxLayout(Panel2);
+  trackLayout->setContentsMargins(5, 5, 5, 5); // the border width, inside the 1 pixel bevel
+  TrackBar1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  trackLayout->addWidget(TrackBar1);
+
+  auto* upper = new QHBoxLayout;
+  upper->setContentsMargins(0, 0, 0, 0);
+  upper->setSpacing(0);
+  upper->addWidget(Panel2);
+  upper->addWidget(Image1, 1);
+
+  auto* form = new QVBoxLayout(this);
+  form->setContentsMargins(0, 0, 0, 0);
+  form->setSpacing(0);
+  form->addLayout(upper, 1);
+  form->addWidget(Panel1);
+}
+
+// Within the window Panel1 (0) comes before Panel2 (1); within Panel1 the stored tab order.
+void TForm1::chainTabOrder() {
+  QWidget* const chain[] = {Button1,   Button2,   IOEdit1, IOEdit2,   CheckBox1, Button3,  Button4,
+                            CheckBox2, CheckBox3, Button5, SpinEdit1, CheckBox4, TrackBar1};
+  for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
+    QWidget::setTabOrder(chain[i], chain[i + 1]);
+  Button1->setFocus();
+}
+
+void TForm1::connectHandlers() {
+  auto handle = [this](QPushButton* Button, void (TForm1::*Handler)()) {
+    connect(Button, &QPushButton::clicked, this,
+            [this, Handler] { RunHandler([&] { (this->*Handler)(); }); });
+  };
+  handle(Button1, &TForm1::Button1Click);
+  handle(Button2, &TForm1::Button2Click);
+  handle(Button3, &TForm1::Button3Click);
+  handle(Button4, &TForm1::Button4Click);
+  handle(Button5, &TForm1::Button5Click);
+  connect(Timer1, &QTimer::timeout, this, [this] { RunHandler([&] { Timer1Timer(); }); });
+}
+
+void TForm1::FormCreate() {
+  Renderer = std::make_unique<StereoRenderer>();
+  Points = Scene{};
+}
+
+void TForm1::FormDestroy() {
+  Timer1->stop();
+  Renderer.reset();
+}
+
+RenderSettings TForm1::CurrentSettings() const {
+  RenderSettings settings;
+  settings.Tilt = TrackBar1->value();
+  settings.EyeSpacing = IOEdit1->Value();
+  settings.ScreenDistance = IOEdit2->Value();
+  settings.ConnectDots = CheckBox2->isChecked();
+  settings.SphereDots = CheckBox4->isChecked();
+  settings.Invert = CheckBox3->isChecked();
+  return settings;
+}
+
+int TForm1::BitmapHeight() const noexcept {
+  return Renderer->RedBitmap().Height();
+}
+
+void TForm1::Button1Click() {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  Renderer->Draw(Points, CurrentSettings());
+  const auto drawn = Clock::now();
+  Image1->SetPicture(Renderer->RedBitmap());
+  profile.Render += drawn - start;
+  profile.HandOff += Clock::now() - drawn;
+  ++profile.Draws;
+}
+
+void TForm1::Timer1Timer() {
+  if (!CheckBox1->isChecked())
+    return;
+  TurnScene(Points);
+  Button1->click();
+}
+
+void TForm1::Button2Click() {
+  AddRandomData(Points.DataPoints);
+}
+
+void TForm1::Button4Click() {
+  CreateUnitSphere(Points.SpherePoints, BitmapHeight());
+}
+
+void TForm1::Button5Click() {
+  AddSpherePoints(Points.SpherePoints, SpinEdit1->value());
+}
+
+void TForm1::Button3Click() {
+  const std::optional<QString> fileName = openDialogRunner(openDialog());
+  if (!fileName)
+    return;
+  ImportPoints(QFile::encodeName(*fileName).toStdString(), LocaleDecimalSeparator(), Points.DataPoints,
+               BitmapHeight());
+}
+
+void TForm1::SetOpenDialogRunner(OpenDialogRunner Runner) {
+  openDialogRunner = Runner ? std::move(Runner) : OpenDialogRunner(execDialog);
+}
+
+QFileDialog& TForm1::openDialog() {
+  if (!OpenDialog1) {
+    OpenDialog1 = new QFileDialog(this, QStringLiteral("Select Data File..."));
+    OpenDialog1->setNameFilters({QStringLiteral("CSV Files (*.csv)"), QStringLiteral("DAT Files (*.dat)"),
+                                 QStringLiteral("all files (*.*)")});
+    OpenDialog1->selectNameFilter(QStringLiteral("CSV Files (*.csv)"));
+    OpenDialog1->setDefaultSuffix(QStringLiteral("dat"));
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setSizeGripEnabled(true);
+  }
+  return *OpenDialog1;
+}
+
+} // namespace stelvane

@@ -1,0 +1,380 @@
+#include "ioctrl/IOEdit.h"
+#include "WidgetTestSupport.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+#include <numbers>
+
+using namespace stelvane;
+
+namespace {
+
+double Degrees(double D) {
+  return D * std::numbers::pi / 180;
+}
+
+// A window with the control under test and a second control that takes the focus from it.
+class EditWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    auto* Layout = new QVBoxLayout(&Window);
+    Layout->addWidget(Other = new TIOEdit);
+    Layout->addWidget(Edit = new TIOEdit);
+    Window.resize(200, 100);
+    ASSERT_TRUE(ShowActive(Window));
+    Other->setFocus();
+  }
+
+  // Tabs from the other control into Edit.
+  void TabIntoEdit() {
+    Other->setFocus();
+    TypeKeys(Other, "<Tab>");
+    ASSERT_TRUE(Edit->hasFocus());
+  }
+
+  QWidget Window;
+  TIOEdit* Other = nullptr;
+  TIOEdit* Edit = nullptr;
+  BeepCounter Beeps;
+};
+
+// One editing case: the control is set up (Value, then Tab into it, then Setup keys), must show
+// the edit text Before with the caret at BeforeCaret, takes Input and must end as After.
+struct EditCase {
+  TIODataType Format;
+  std::uint16_t Places;
+  double Start;
+  std::string Setup;
+  std::string Before;
+  int BeforeCaret;
+  std::string Input;
+  std::string After;
+  int AfterCaret;
+  int BeepCount;
+  double Value;
+};
+
+const std::string Clear = "<End><BS><BS><BS><BS><BS><BS><BS><BS><BS><BS><BS><BS>";
+const std::string Right5 = "<Right><Right><Right><Right><Right>";
+
+const EditCase EditCases[] = {
+    {dtNumber, 0, 100, "", "100", 0, "5<Ret>", "5100", 0, 0, 5100},
+    {dtNumber, 0, 12, "", "12", 0, "<Left>", "12", 0, 1, 12},
+    {dtNumber, 0, 12, "", "12", 0, "<Home>", "12", 0, 0, 12},
+    {dtNumber, 0, 12, "", "12", 0, "<Up>", "12", 0, 0, 12},
+    {dtNumber, 0, 12, "<End>", "12", 2, "<Right>", "12", 2, 1, 12},
+    {dtNumber, 0, 12, "<End>", "12", 2, "<End>", "12", 2, 0, 12},
+    {dtNumber, 0, 12, "<End>", "12", 2, "<Down>", "12", 2, 0, 12},
+    {dtNumber, 0, 12, "<End>", "12", 2, "<Del>", "12", 2, 0, 12},
+    {dtNumber, 0, 12, "<Right>", "12", 1, "<Del>", "1", 1, 0, 12},
+    {dtNumber, 2, 12, "<End><BS><BS>", "12.", 3, "<BS>", "12", 2, 0, 12},
+    {dtAngleMin, 0, Degrees(12.5), "<Right><Right><Right>", "12.30", 3, "<BS>", "12.30", 2, 0, Degrees(12.5)},
+    {dtNumber, 0, 12, "", "12", 0, "<BS>", "12", 0, 1, 12},
+    {dtNumber, 2, 0, Clear, "", 0, ".", "0.", 2, 0, 0},
+    {dtNumber, 2, 123.45, "<Right>", "123.45", 1, ".", "1.45", 2, 0, 123.45},
+    {dtNumber, 2, 1.45, "<Right><Right><Right>", "1.45", 3, ".", "1.45", 3, 1, 1.45},
+    {dtNumber, 0, 12, "<End>", "12", 2, ".", "12", 2, 1, 12},
+    {dtAngleSec, 0, 0, Clear + "45.30.15", "45.30.15", 8, ".", "45.30.15", 8, 1, 0},
+    {dtAngleSec, 0, 0, Clear + "45.30.15", "45.30.15", 8, "<Ret>", "45.30.15", 0, 0,
+     Degrees(45 + 30.0 / 60 + 15.0 / 3600)},
+    {dtAngleMin, 0, 0, Clear + "12", "12", 2, "<Ret>", "12.00", 0, 0, Degrees(12)},
+    {dtTimeHr, 1, 0, Clear + "1.5", "1.5", 3, "<Ret>", "1.5", 0, 0, 0.0625},
+    {dtTimeMin, 0, 0, Clear + "90", "90", 2, "<Ret>", "2160.00", 0, 0, 90},
+    {dtPercent, 1, 0, Clear + "12.5", "12.5", 4, "<Ret>", "12.5", 0, 0, 0.125},
+    {dtNumber, 0, 7, Clear, "", 0, "<Ret>", "0", 0, 0, 0},
+    {dtNumber, 0, 7, Clear, "", 0, "007<Ret>", "7", 0, 0, 7},
+    {dtNumber, 2, 7, Clear, "", 0, "12.5<Ret>", "12.50", 0, 0, 12.5},
+    {dtNumber, 0, 100, "", "100", 0, "5<Esc>", "100", 0, 0, 100},
+    {dtNumber, 0, 100, "", "100", 0, "x", "100", 0, 1, 100},
+    {dtScientific, 3, 0, Clear + "1.5", "1.5", 3, "E", "1.5e", 4, 0, 0},
+    {dtScientific, 3, 0, Clear + "-5<Left>", "-5", 1, "e", "-5", 1, 1, 0},
+    {dtScientific, 3, 1235, Right5, "1.235e+3", 5, "e", "1.235e+3", 6, 0, 1235},
+    {dtScientific, 3, 1235, Right5 + "<Right>", "1.235e+3", 6, "-", "1.235e-+3", 7, 0, 1235},
+    {dtScientific, 3, 1235, Right5 + "<Right>", "1.235e+3", 6, "-<Ret>", "1.235e-3", 0, 0, 1.235e-3},
+    {dtScientific, 3, 1235, Right5 + "<Right>-<Left>", "1.235e-+3", 6, "-", "1.235e-+3", 6, 1, 1235},
+    {dtScientific, 3, 1235, Right5 + "<Right><Right>", "1.235e+3", 7, ".", "1.235e+3", 7, 1, 1235},
+    {dtScientific, 3, 1235, "<Right><Right>", "1.235e+3", 2, "e", "1.e+3", 3, 0, 1235},
+    {dtNumber, 0, -5, "", "-5", 0, "-", "-5", 0, 1, -5},
+    {dtNumber, 0, 12, "<Right>", "12", 1, "-", "12", 1, 1, 12},
+    // Texts the value routines cannot handle are refused like unreadable texts.
+    {dtScientific, 3, 5, Clear + "1e400", "1e400", 5, "<Ret>", "1e400", 5, 1, 5},
+    {dtNumber, 0, 5, Clear + "12345678901234567890", "12345678901234567890", 20, "<Ret>",
+     "12345678901234567890", 20, 1, 5},
+};
+
+class EditTable : public EditWindow, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditTable, KeysChangeTextCaretAndValue) {
+  const EditCase& C = GetParam();
+  Edit->SetFormat(C.Format);
+  Edit->SetDecimalPlaces(C.Places);
+  Edit->SetValue(C.Start);
+  TabIntoEdit();
+  TypeKeys(Edit, C.Setup);
+  ASSERT_EQ(Edit->EditText(), C.Before);
+  ASSERT_EQ(Edit->CaretIndex(), C.BeforeCaret);
+  Beeps.Reset();
+
+  TypeKeys(Edit, C.Input);
+
+  EXPECT_EQ(Edit->EditText(), C.After);
+  EXPECT_EQ(Edit->CaretIndex(), C.AfterCaret);
+  EXPECT_EQ(Beeps.Count(), C.BeepCount);
+  EXPECT_DOUBLE_EQ(Edit->Value(), C.Value);
+  EXPECT_TRUE(Edit->hasFocus());
+}
+
+INSTANTIATE_TEST_SUITE_P(Editing, EditTable, ::testing::ValuesIn(EditCases));
+
+// ---- Focus, mouse and the caret's blink
+
+// Waits up to two seconds for the caret to be drawn (or removed).
+bool WaitForCaret(const TIOEdit& Edit, bool Shown) {
+  for (int i = 0; i < 40 && (Edit.CaretX() != -1) != Shown; ++i)
+    QTest::qWait(50);
+  return (Edit.CaretX() != -1) == Shown;
+}
+
+TEST_F(EditWindow, TabIntoTheControlShowsTheCaretAtTheStartAndBlinks) {
+  Edit->SetValue(100);
+  EXPECT_EQ(Edit->CaretX(), -1);
+  TabIntoEdit();
+  EXPECT_EQ(Edit->EditText(), "100");
+  EXPECT_EQ(Edit->CaretIndex(), 0);
+  EXPECT_EQ(Edit->CaretX(), 0);
+  EXPECT_TRUE(WaitForCaret(*Edit, false));
+  EXPECT_TRUE(WaitForCaret(*Edit, true));
+  EXPECT_EQ(Edit->CaretX(), 0);
+}
+
+TEST_F(EditWindow, KeysTheControlHandlesBeatTheWindowsShortcuts) {
+  int Fired = 0;
+  for (auto Key : {Qt::Key_Left, Qt::Key_Delete, Qt::Key_5}) {
+    auto* Shortcut = new QShortcut(QKeySequence(Key), &Window);
+    QObject::connect(Shortcut, &QShortcut::activated, [&] { ++Fired; });
+  }
+  Edit->SetValue(12);
+  TabIntoEdit();
+  TypeKeys(Edit, "<End><Left><Del>5");
+  EXPECT_EQ(Edit->EditText(), "15");
+  EXPECT_EQ(Fired, 0);
+}
+
+TEST_F(EditWindow, LeavingCommitsAndRemovesTheCaret) {
+  Edit->SetValue(100);
+  TabIntoEdit();
+  Edit->SetValue(3); // set from code while editing: the typed text wins when leaving
+  TypeKeys(Edit, "<End>7<Tab>");
+  EXPECT_FALSE(Edit->hasFocus());
+  EXPECT_EQ(Edit->Value(), 1007);
+  EXPECT_EQ(Edit->CaretX(), -1);
+  EXPECT_TRUE(WaitForCaret(*Edit, false)); // the blink has stopped
+  EXPECT_EQ(Beeps.Count(), 0);
+}
+
+TEST_F(EditWindow, AFailedCommitOnLeavingBeepsAndShowsTheValue) {
+  Edit->SetFormat(dtScientific);
+  Edit->SetDecimalPlaces(1);
+  Edit->SetValue(5);
+  TabIntoEdit();
+  TypeKeys(Edit, Clear + "1e999");
+  Beeps.Reset();
+  TypeKeys(Edit, "<Tab>");
+  EXPECT_EQ(Beeps.Count(), 1);
+  EXPECT_EQ(Edit->Value(), 5);
+  EXPECT_EQ(Edit->EditText(), ValueToEditText(dtScientific, 1, 5));
+}
+
+TEST_F(EditWindow, AClickPlacesTheCaretAtTheNearestBoundaryLeftOfItPlusTwoPixels) {
+  Edit->SetValue(1234);
+  const QFontMetrics Metrics(Edit->font());
+  const int Origin = Edit->TextOrigin();
+  const int Two = Metrics.horizontalAdvance("12");
+  const int Three = Metrics.horizontalAdvance("123");
+  // A click into a control without the focus first makes the edit text, then places the caret.
+  QTest::mouseClick(Edit, Qt::LeftButton, {}, QPoint(Origin + Two + 2, 5));
+  ASSERT_TRUE(Edit->hasFocus());
+  EXPECT_EQ(Edit->CaretIndex(), 2);
+  EXPECT_EQ(Edit->CaretX(), Two);
+  QTest::mouseClick(Edit, Qt::RightButton, {}, QPoint(Origin + Three - 3, 5));
+  EXPECT_EQ(Edit->CaretIndex(), 2);
+  QTest::mouseClick(Edit, Qt::MiddleButton, {}, QPoint(Edit->width() - 5, 5));
+  EXPECT_EQ(Edit->CaretIndex(), 4);
+  QTest::mouseClick(Edit, Qt::LeftButton, {}, QPoint(0, 5));
+  EXPECT_EQ(Edit->CaretIndex(), 0);
+}
+
+TEST_F(EditWindow, OnClickFiresForALeftClick) {
+  int Clicks = 0;
+  Edit->OnClick = [&](QObject* Sender) {
+    EXPECT_EQ(Sender, Edit);
+    ++Clicks;
+  };
+  QTest::mouseClick(Edit, Qt::LeftButton, {}, QPoint(10, 5));
+  QTest::mouseClick(Edit, Qt::RightButton, {}, QPoint(10, 5));
+  EXPECT_EQ(Clicks, 1);
+}
+
+TEST_F(EditWindow, ADropWhileEditingShowsTheDroppedValueWithTheCaretAtTheStart) {
+  T1DOutput Output;
+  Output.SetValue(25);
+  Edit->SetValue(25);
+  Edit->SetAcceptDrops(true);
+  TabIntoEdit();
+  TypeKeys(Edit, "<End>9");
+  const std::unique_ptr<QMimeData> Data(Output.CreateMimeData());
+  ASSERT_TRUE(DragAndDrop(Edit, Data.get()));
+  EXPECT_EQ(Edit->EditText(), "25");
+  EXPECT_EQ(Edit->CaretIndex(), 0);
+  EXPECT_EQ(Edit->CaretX(), 0);
+}
+
+TEST_F(EditWindow, AValueTheFormatCannotWriteShowsThePlaceholderAndIsKept) {
+  for (double Unwritable : {1e300, std::numeric_limits<double>::infinity()}) {
+    EXPECT_NO_THROW(Edit->SetValue(Unwritable));
+    EXPECT_EQ(Edit->EditText(), "");
+    TabIntoEdit();
+    EXPECT_EQ(Edit->EditText(), "");
+    TypeKeys(Edit, "<Tab>"); // leaving without typing keeps the value
+    EXPECT_EQ(Edit->Value(), Unwritable);
+    EXPECT_EQ(Beeps.Count(), 0);
+  }
+  TabIntoEdit();
+  TypeKeys(Edit, "5<Ret>");
+  EXPECT_EQ(Edit->Value(), 5);
+}
+
+// ---- Drawing
+
+// The canvas's pixel at (X, Y) without its unused alpha byte.
+QRgb PixelAt(const TIOEdit& Edit, int X, int Y) {
+  return Edit.CanvasImage().pixel(X, Y) & 0xFFFFFFu;
+}
+QRgb Rgb(const QColor& C) {
+  return C.rgb() & 0xFFFFFFu;
+}
+
+TEST(IOEditDrawing, HeightIsTheTextHeightPlusEightWithABorderAndPlusTwoWithout) {
+  TIOEdit Edit;
+  // A font whose text height is 13 gives the classic 21 and 15 pixels.
+  for (int Size = 8; Size < 20; ++Size) {
+    QFont Font("DejaVu Sans");
+    Font.setPixelSize(Size);
+    if (QFontMetrics(Font).height() == 13) {
+      Edit.setFont(Font);
+      EXPECT_EQ(Edit.height(), 21);
+    }
+  }
+  const int TextHeight = QFontMetrics(Edit.font()).height();
+  Edit.setFixedHeight(50); // a height set by the program is replaced at the next paint
+  Edit.Repaint();
+  EXPECT_EQ(Edit.height(), TextHeight + 8);
+  Edit.SetBorderStyle(bsNone);
+  EXPECT_EQ(Edit.height(), TextHeight + 2);
+  EXPECT_EQ(Edit.TextOrigin(), 0);
+}
+
+TEST(IOEditDrawing, TheSunkenBorderUsesTheFourPaletteColours) {
+  TIOEdit Edit;
+  QPalette Palette = Edit.palette();
+  Palette.setColor(QPalette::Dark, QColor(0x80, 0, 0));
+  Palette.setColor(QPalette::Light, QColor(0, 0x80, 0));
+  Palette.setColor(QPalette::Shadow, QColor(0, 0, 0x80));
+  Palette.setColor(QPalette::Button, QColor(0x80, 0x80, 0));
+  Edit.setPalette(Palette);
+  Edit.SetColor(QColor(0xF0, 0xF0, 0xE0));
+  Edit.Repaint();
+  const int W = Edit.width(), H = Edit.height();
+  const QRgb Dark = Rgb(Palette.color(QPalette::Dark)), Light = Rgb(Palette.color(QPalette::Light));
+  const QRgb Shadow = Rgb(Palette.color(QPalette::Shadow)), Face = Rgb(Palette.color(QPalette::Button));
+  EXPECT_EQ(PixelAt(Edit, 0, 0), Dark);
+  EXPECT_EQ(PixelAt(Edit, 0, H - 2), Dark);
+  EXPECT_EQ(PixelAt(Edit, W - 2, 0), Dark);
+  EXPECT_EQ(PixelAt(Edit, W - 1, 0), Light);
+  EXPECT_EQ(PixelAt(Edit, 0, H - 1), Light);
+  EXPECT_EQ(PixelAt(Edit, W - 1, H - 1), Light);
+  EXPECT_EQ(PixelAt(Edit, 1, 1), Shadow);
+  EXPECT_EQ(PixelAt(Edit, 1, H - 3), Shadow);
+  EXPECT_EQ(PixelAt(Edit, W - 2, 1), Face);
+  EXPECT_EQ(PixelAt(Edit, 1, H - 2), Face);
+  EXPECT_EQ(PixelAt(Edit, W - 2, H - 2), Face);
+  EXPECT_EQ(PixelAt(Edit, 2, 2), Rgb(Edit.Color()));
+  EXPECT_EQ(PixelAt(Edit, W - 3, H - 3), Rgb(Edit.Color()));
+}
+
+class CountingEdit : public TIOEdit {
+public:
+  int Paints = 0;
+
+protected:
+  void Paint() override {
+    ++Paints;
+    TIOEdit::Paint();
+  }
+};
+
+TEST(IOEditDrawing, PropertyWritesRepaintOnlyOnChangeAndRefuseUnitPrefix) {
+  CountingEdit Edit;
+  Edit.SetValue(0.125);
+  Edit.SetFormat(dtPercent);
+  ASSERT_TRUE(Edit.setProperty("DecimalPlaces", QVariant::fromValue(std::uint16_t(1))));
+  EXPECT_EQ(Edit.EditText(), "12.5");
+  EXPECT_EQ(Edit.Paints, 2);
+
+  Edit.SetFormat(dtUnitPrefix);
+  Edit.setProperty("Format", QVariant::fromValue(dtUnitPrefix));
+  Edit.SetFormat(dtPercent);
+  Edit.SetDecimalPlaces(1);
+  Edit.SetBorderStyle(bsSingle);
+  Edit.SetColor(Edit.Color());
+  EXPECT_EQ(Edit.Format(), dtPercent);
+  EXPECT_EQ(Edit.Paints, 2);
+}
+
+TEST_F(EditWindow, TheCaretIsAnInvertedLineAtTheTextWidthAndMovesWithTheBorder) {
+  const QColor Back(0xF0, 0xF0, 0xE0);
+  Edit->SetColor(Back);
+  TabIntoEdit();
+  TypeKeys(Edit, Clear + "11");
+  const int X = QFontMetrics(Edit->font()).horizontalAdvance("11");
+  const int TextHeight = QFontMetrics(Edit->font()).height();
+  ASSERT_EQ(Edit->CaretX(), X);
+  const QRgb Inverted = Rgb(Back) ^ 0xFFFFFFu;
+  EXPECT_EQ(PixelAt(*Edit, 3 + X, 3), Inverted);
+  EXPECT_EQ(PixelAt(*Edit, 3 + X, 3 + TextHeight - 1), Inverted);
+  EXPECT_EQ(PixelAt(*Edit, 3 + X, 3 + TextHeight), Rgb(Back)); // the end point is left out
+  EXPECT_EQ(PixelAt(*Edit, 4 + X, 3), Rgb(Back));
+  EXPECT_EQ(Rgb(Edit->grab().toImage().pixel(3 + X, 3)), Inverted); // what the widget shows
+
+  Edit->SetBorderStyle(bsNone);
+  EXPECT_EQ(Edit->CaretX(), X);
+  EXPECT_EQ(PixelAt(*Edit, X, 0), Inverted);
+  EXPECT_EQ(PixelAt(*Edit, 3 + X, 3), Rgb(Back));
+  Edit->SetBorderStyle(bsSingle);
+  EXPECT_EQ(PixelAt(*Edit, 3 + X, 3), Inverted);
+}
+
+TEST(IOEditDrawing, AnUnwritableValueDrawsThePlaceholder) {
+  TIOEdit Shown, Empty;
+  Shown.SetDecimalPlaces(19); // no value fits 19 places
+  Shown.SetValue(1);
+  Empty.SetValue(1);
+  Empty.setFont(Shown.font());
+  Shown.Repaint();
+  Empty.Repaint();
+  EXPECT_EQ(Shown.EditText(), "");
+  const QImage Expected = [&] {
+    TIOEdit Reference;
+    Reference.SetValue(1);
+    Reference.Repaint();
+    return Reference.CanvasImage();
+  }();
+  EXPECT_NE(Shown.CanvasImage(), Expected);
+}
+} // namespace
