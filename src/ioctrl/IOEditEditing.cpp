@@ -232,6 +232,9 @@ void TIOEdit::DoExit() {
   FTimer->stop();
   DrawCaret(-1);
   Commit();
+  // The commit may have shortened the text (100.007 becomes 100.01); the caret waits at the start,
+  // where the next DoEnter puts it anyway, so it never points past the text.
+  FCaretIndex = 0;
   Repaint(); // after a failed commit this shows the text of the unchanged value
   T1DInput::DoExit();
 }

@@ -178,6 +178,15 @@ TEST_F(EditWindow, LeavingCommitsAndRemovesTheCaret) {
   EXPECT_EQ(Beeps.Count(), 0);
 }
 
+TEST_F(EditWindow, LeavingAfterTypingPastTheDecimalPlacesKeepsTheCaretInsideTheText) {
+  Edit->SetDecimalPlaces(2);
+  Edit->SetValue(100);
+  TabIntoEdit();
+  TypeKeys(Edit, "<End>7<Tab>"); // 100.007 is committed and shown as 100.01
+  EXPECT_EQ(Edit->EditText(), "100.01");
+  EXPECT_LE(std::size_t(Edit->CaretIndex()), Edit->EditText().size());
+}
+
 TEST_F(EditWindow, AFailedCommitOnLeavingBeepsAndShowsTheValue) {
   Edit->SetFormat(dtScientific);
   Edit->SetDecimalPlaces(1);
