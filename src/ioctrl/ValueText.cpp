@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace stelvane {
@@ -20,6 +21,14 @@ std::string decimalDigits(std::int64_t n) {
   return std::string(buffer, end);
 }
 
+// Concatenation without `"literal" + std::string&&`, which GCC 12 misreads as an overlapping copy.
+std::string joined(std::initializer_list<std::string_view> Parts) {
+  std::string out;
+  for (std::string_view part : Parts)
+    out += part;
+  return out;
+}
+
 std::string twoDigits(std::int64_t n) {
   return ZeroPad(decimalDigits(n), 2);
 }
@@ -27,17 +36,17 @@ std::string twoDigits(std::int64_t n) {
 // Puts the prefix right after a leading space of the unit (" V" gives " kV"), else in front.
 std::string withPrefix(std::string_view Prefix, const std::string& UnitText) {
   if (!UnitText.empty() && UnitText.front() == ' ')
-    return " " + std::string(Prefix) + UnitText.substr(1);
-  return std::string(Prefix) + UnitText;
+    return joined({" ", Prefix, std::string_view(UnitText).substr(1)});
+  return joined({Prefix, UnitText});
 }
 
 double scientificMantissa(double v, std::string& UnitText) {
   // Adding 1000 before truncating takes values below 1 to the next lower exponent.
   const std::int64_t e = truncToInt64(logBase(v, 10) + 1000) - 1000;
   if (e > 0)
-    UnitText = "e+" + decimalDigits(e) + UnitText;
+    UnitText = joined({"e+", decimalDigits(e), UnitText});
   else if (e < 0)
-    UnitText = "e-" + decimalDigits(-e) + UnitText;
+    UnitText = joined({"e-", decimalDigits(-e), UnitText});
   return storeDouble(v / power(10, static_cast<long double>(e)));
 }
 
@@ -60,7 +69,7 @@ double displayQuantity(TIODataType DataType, double v, std::string& UnitText) {
   case dtUnitPrefix:
     return prefixedMantissa(v, UnitText);
   case dtPercent:
-    UnitText = "%" + UnitText;
+    UnitText = joined({"%", UnitText});
     return storeDouble(x * 100);
   case dtAngleDeg:
     UnitText = DegreeMark + UnitText;
@@ -129,7 +138,7 @@ std::string ValueToStr(TIODataType DataType, std::uint16_t DecimalPlaces, std::s
 
   result += wholeFields(DataType, n / scale);
   if (DecimalPlaces > 0)
-    result += "." + ZeroPad(decimalDigits(n % scale), DecimalPlaces);
+    result += joined({".", ZeroPad(decimalDigits(n % scale), DecimalPlaces)});
   return result + closingMark(DataType) + UnitText;
 }
 
