@@ -28,6 +28,7 @@ private:
   bool markPoint();
   bool startExponent();
   bool closeAngleField(int newStage);
+  template <class MarkReader> bool readFields(MarkReader Mark);
 
   std::string_view text;
   std::size_t pos = 0;
@@ -57,6 +58,21 @@ bool ValueTextReader::markPoint() {
     return false;
   pointSeen = true;
   pointStage = stage;
+  return true;
+}
+
+// Reads digits and at most one point; every other character goes to Mark, which tells whether it fits.
+template <class MarkReader> bool ValueTextReader::readFields(MarkReader Mark) {
+  for (; pos < text.size(); ++pos) {
+    if (isDigit()) {
+      addDigit();
+    } else if (text[pos] == '.') {
+      if (!markPoint())
+        return false;
+    } else if (!Mark(text[pos])) {
+      return false;
+    }
+  }
   return true;
 }
 
@@ -116,23 +132,13 @@ bool ValueTextReader::closeAngleField(int newStage) {
 }
 
 bool ValueTextReader::readAngle(double& Value) {
-  for (; pos < text.size(); ++pos) {
-    const char c = text[pos];
-    if (isDigit()) {
-      addDigit();
-    } else if (c == '.') {
-      if (!markPoint())
-        return false;
-    } else if (c == '\xB0' || c == '\'') {
-      if (!closeAngleField(c == '\xB0' ? 1 : 2))
-        return false;
-    } else if (c == '"') {
-      if (!isLast() || !closeAngleField(3))
-        return false;
-    } else {
-      return false;
-    }
-  }
+  const bool read = readFields([this](char c) {
+    if (c == '\xB0' || c == '\'')
+      return closeAngleField(c == '\xB0' ? 1 : 2);
+    return c == '"' && isLast() && closeAngleField(3);
+  });
+  if (!read)
+    return false;
   if (accumulator != 0) // digits after the last mark
     return false;
   // Zero digits after the last mark (12 degrees 30'0.0) add nothing: their divisor belongs to no field.
@@ -146,23 +152,16 @@ bool ValueTextReader::readAngle(double& Value) {
 }
 
 bool ValueTextReader::readTime(double& Value) {
-  for (; pos < text.size(); ++pos) {
-    const char c = text[pos];
-    if (isDigit()) {
-      addDigit();
-    } else if (c == '.') {
-      if (!markPoint())
-        return false;
-    } else if (c == ':') {
-      if (colons == 2 || pointSeen)
-        return false;
-      wholePart = colons == 0 ? accumulator : storeDouble(wholePart * 60.0L + accumulator);
-      accumulator = 0;
-      ++colons;
-    } else {
+  const bool read = readFields([this](char c) {
+    if (c != ':' || colons == 2 || pointSeen)
       return false;
-    }
-  }
+    wholePart = colons == 0 ? accumulator : storeDouble(wholePart * 60.0L + accumulator);
+    accumulator = 0;
+    ++colons;
+    return true;
+  });
+  if (!read)
+    return false;
   Value = storeDouble((accumulator / 60.0L / divisor + wholePart) * sign / 24);
   if (colons == 2)
     Value = storeDouble(Value / 60.0L);
