@@ -1,6 +1,7 @@
 #include "common/Errors.h"
 
 #include <cerrno>
+#include <new>
 
 namespace stelvane {
 
@@ -43,6 +44,10 @@ std::string ErrorDisplayText(const std::string& Message) {
   return Message;
 }
 
-std::string ErrorDisplayText(const std::exception& Error) { return ErrorDisplayText(std::string(Error.what())); }
+std::string ErrorDisplayText(const std::exception& Error) {
+  if (dynamic_cast<const std::bad_alloc*>(&Error))
+    return ErrorDisplayText(EOutOfMemory().what());
+  return ErrorDisplayText(std::string(Error.what()));
+}
 
 } // namespace stelvane

@@ -35,6 +35,12 @@ public:
       : EStelvaneError("'" + Text + "' is not a valid floating point value") {}
 };
 
+// Memory the system cannot give; also what a std::bad_alloc shows as.
+class EOutOfMemory : public EStelvaneError {
+public:
+  EOutOfMemory() : EStelvaneError("Out of memory") {}
+};
+
 // A file that cannot be opened or read. Code uses the classic DOS numbering:
 // 2 "File not found", 5 "File access denied", anything else "I/O error %d".
 class EInOutError : public EStelvaneError {
@@ -48,8 +54,8 @@ private:
   int code;
 };
 
-// The text the standard error display shows for an error: its message, plus a full stop
-// when the message's last character sorts after ".".
+// The text the standard error display shows for an error: its message ("Out of memory" for a
+// std::bad_alloc), plus a full stop when the message's last character sorts after ".".
 std::string ErrorDisplayText(const std::exception& Error);
 std::string ErrorDisplayText(const std::string& Message);
 

@@ -17,6 +17,8 @@ struct ViewGeometry {
   double ScreenDistance;
   int CentreX;
   int CentreY;
+  // Scale of the projected picture about its centre; 1 draws exactly the plain projection.
+  double Zoom = 1;
 };
 
 // Where one point lands in the two images.
@@ -52,10 +54,10 @@ inline bool ProjectPoint(const ViewGeometry& View, double X, double TiltedY, dou
   const double depthToEye = d - TiltedY;
   if (depthToEye == 0)
     return false;
-  const double k = d / depthToEye;
-  const bool row = PlaceCoordinate(View.CentreY, TiltedZ * k, Out.Row);
-  const bool red = PlaceCoordinate(View.CentreX, e + (X - e) * k, Out.RedColumn);
-  const bool cyan = PlaceCoordinate(View.CentreX, (X + e) * k - e, Out.CyanColumn);
+  const double k = d / depthToEye, zoom = View.Zoom;
+  const bool row = PlaceCoordinate(View.CentreY, zoom * (TiltedZ * k), Out.Row);
+  const bool red = PlaceCoordinate(View.CentreX, zoom * (e + (X - e) * k), Out.RedColumn);
+  const bool cyan = PlaceCoordinate(View.CentreX, zoom * ((X + e) * k - e), Out.CyanColumn);
   return row & red & cyan;
 }
 

@@ -55,15 +55,15 @@ void StereoRenderer::Draw(const PointSet& DataPoints, const PointSet& SpherePoin
   const double t = Settings.Tilt * std::numbers::pi / 180;
   const double st = std::sin(t), ct = std::cos(t);
   const int w = redBitmap.Width(), h = redBitmap.Height();
-  const ViewGeometry view{Settings.EyeSpacing / 2, Settings.ScreenDistance, w / 2, h / 2};
+  const ViewGeometry view{Settings.EyeSpacing / 2, Settings.ScreenDistance, w / 2, h / 2, Settings.Zoom};
 
   clear(Settings.Invert ? clBlack : clWhite);
   for (TCanvas* canvas : {&red, &cyan}) {
     canvas->Pen.Style = TPenStyle::psSolid;
     canvas->Brush.Style = TBrushStyle::bsClear;
   }
-  red.Pen.Color = clRed;
-  cyan.Pen.Color = clCyan;
+  red.Pen.Color = Settings.RedInk;
+  cyan.Pen.Color = Settings.CyanInk;
 
   const TiltedView tiltedView{view, st, ct};
   drawSet(DataPoints, Settings.ConnectDots, tiltedView);
@@ -91,7 +91,7 @@ void StereoRenderer::drawSet(const PointSet& Points, bool AsLines, const TiltedV
 }
 
 void StereoRenderer::drawDots(const PointSet& Points, const TiltedView& View) {
-  const PlusPlotter redDots(red, clRed), cyanDots(cyan, clCyan);
+  const PlusPlotter redDots(red, red.Pen.Color), cyanDots(cyan, cyan.Pen.Color);
   for (const ScenePoint& p : Points) {
     StereoPixel px;
     if (!View.Project(p, px))

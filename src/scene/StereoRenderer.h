@@ -14,6 +14,11 @@ struct RenderSettings {
   bool ConnectDots = false;     // data set as polylines instead of dots
   bool SphereDots = false;      // sphere set as dots instead of polylines
   bool Invert = false;          // black background and OR merge instead of white and AND
+  double Zoom = 1;              // scale of the projected picture about its centre, 1/8 to 8
+  // Inks of the two images: RedInk for the eye at +HalfEyeSpacing, CyanInk for the one at minus.
+  // Other glasses swap or replace them; the merge rule stays AND on white, OR on black.
+  TColor RedInk = clRed;
+  TColor CyanInk = clCyan;
 };
 
 // The anaglyph renderer: draws both point sets in red and in cyan into its two bitmaps and merges

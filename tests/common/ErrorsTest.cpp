@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 namespace stelvane {
 namespace {
 
@@ -41,6 +43,8 @@ TEST(ErrorsTest, DisplayAddsAFullStopOnlyAfterCharactersSortingAfterThePoint) {
   for (const auto& c : cases)
     EXPECT_EQ(ErrorDisplayText(std::string(c.message)), c.shown) << c.message;
   EXPECT_EQ(ErrorDisplayText(EConvertError("x")), "'x' is not a valid floating point value.");
+  EXPECT_EQ(ErrorDisplayText(std::bad_alloc()), "Out of memory.");
+  EXPECT_EQ(ErrorDisplayText(EOutOfMemory()), "Out of memory.");
 }
 
 } // namespace
