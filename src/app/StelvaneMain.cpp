@@ -1,5 +1,6 @@
 #include "app/StelvaneMain.h"
 
+#include "app/ControlTips.h"
 #include "app/ErrorDisplay.h"
 #include "scene/Animation.h"
 #include "scene/Generators.h"
@@ -62,13 +63,16 @@ std::optional<QString> execDialog(QFileDialog& Dialog) {
 
 } // namespace
 
-TForm1::TForm1(QWidget* Parent) : QWidget(Parent), openDialogRunner(execDialog) {
+TForm1::TForm1(QWidget* Parent)
+    : QWidget(Parent), openDialogRunner(execDialog), saveDialogRunner(execDialog) {
   setWindowTitle(QStringLiteral("Stelvane"));
   setFont(formFont());
   createControls();
   layOutControls();
   chainTabOrder();
   connectHandlers();
+  createPictureMenu();
+  SetControlTips(*this);
   resize(ClientWidth, ClientHeight);
   if (const QScreen* s = screen())
     move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), s->availableGeometry()).topLeft());
@@ -198,6 +202,9 @@ RenderSettings TForm1::CurrentSettings() const {
   settings.ConnectDots = CheckBox2->isChecked();
   settings.SphereDots = CheckBox4->isChecked();
   settings.Invert = CheckBox3->isChecked();
+  settings.Zoom = Image1Gestures->Zoom();
+  settings.RedInk = Image1Menu->Glasses().FirstInk;
+  settings.CyanInk = Image1Menu->Glasses().SecondInk;
   return settings;
 }
 
@@ -245,6 +252,10 @@ void TForm1::Button3Click() {
 
 void TForm1::SetOpenDialogRunner(OpenDialogRunner Runner) {
   openDialogRunner = Runner ? std::move(Runner) : OpenDialogRunner(execDialog);
+}
+
+void TForm1::SetSaveDialogRunner(DialogRunner Runner) {
+  saveDialogRunner = Runner ? std::move(Runner) : DialogRunner(execDialog);
 }
 
 QFileDialog& TForm1::openDialog() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/ImageView.h"
+#include "app/PictureGestures.h"
+#include "app/PictureMenu.h"
 #include "ioctrl/IOEdit.h"
 #include "scene/Scene.h"
 #include "scene/StereoRenderer.h"
@@ -29,8 +31,9 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
 public:
-  // Runs the open-file dialog; the chosen file's name, or nothing when the user cancelled.
-  using OpenDialogRunner = std::function<std::optional<QString>(QFileDialog& Dialog)>;
+  // Runs a file dialog; the chosen file's name, or nothing when the user cancelled.
+  using DialogRunner = std::function<std::optional<QString>(QFileDialog& Dialog)>;
+  using OpenDialogRunner = DialogRunner;
 
   // Time spent per part of the draws so far, for the speed benchmark.
   struct DrawProfile {
@@ -54,6 +57,13 @@ public:
   // Replaces how Button3Click shows OpenDialog1 (tests answer for the user); empty restores exec().
   void SetOpenDialogRunner(OpenDialogRunner Runner);
   const DrawProfile& Profile() const noexcept { return profile; }
+
+  // The picture's context menu and its shortcuts: "Save Picture As..." asks for a name through
+  // the dialog runner and writes the shown picture as PNG; Copy puts it on the clipboard.
+  void SavePictureAs();
+  void CopyPicture();
+  // Replaces how SavePictureAs shows its dialog; empty restores exec().
+  void SetSaveDialogRunner(DialogRunner Runner);
   // The settings the controls hold right now, as the renderer takes them.
   RenderSettings CurrentSettings() const;
   // The height the importer and the sphere generator scale to.
@@ -80,6 +90,9 @@ public:
   QSpinBox* SpinEdit1;
   QCheckBox* CheckBox4;
 
+  PictureMenu* Image1Menu;         // Image1's context menu
+  PictureGestures* Image1Gestures; // the mouse on Image1: turn, tilt, zoom
+
   // Owns RedBitmap and CyanBitmap; alive from FormCreate to FormDestroy.
   std::unique_ptr<StereoRenderer> Renderer;
   Scene Points; // DataPoints and SpherePoints
@@ -91,8 +104,13 @@ private:
   void chainTabOrder();
   void connectHandlers();
   QFileDialog& openDialog();
+  void createPictureMenu();
+  QFileDialog& saveDialog();
+  QImage shownPicture() const;
 
   OpenDialogRunner openDialogRunner;
+  DialogRunner saveDialogRunner;
+  QFileDialog* savePictureDialog = nullptr;
   DrawProfile profile;
 };
 
