@@ -30,8 +30,17 @@ void TForm1::createPictureMenu() {
     connect(glasses, &QAction::triggered, Button1, &QPushButton::click);
 }
 
+void TForm1::SetSaveDialogRunner(SaveDialogRunner Runner) {
+  saveDialogRunner = std::move(Runner);
+}
+
 void TForm1::SavePictureAs() {
-  const std::optional<QString> fileName = saveDialogRunner(saveDialog());
+  QFileDialog& dialog = saveDialog();
+  std::optional<QString> fileName;
+  if (saveDialogRunner)
+    fileName = saveDialogRunner(dialog);
+  else if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    fileName = dialog.selectedFiles().constFirst();
   if (fileName)
     WritePng(shownPicture(), *fileName);
 }

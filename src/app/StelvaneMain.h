@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DataFileDialog.h"
 #include "app/ImageView.h"
 #include "app/PictureGestures.h"
 #include "app/PictureMenu.h"
@@ -15,7 +16,6 @@
 #include <optional>
 
 class QCheckBox;
-class QFileDialog;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -31,9 +31,10 @@ class TForm1 : public QWidget {
   Q_OBJECT
 
 public:
-  // Runs a file dialog; the chosen file's name, or nothing when the user cancelled.
-  using DialogRunner = std::function<std::optional<QString>(QFileDialog& Dialog)>;
-  using OpenDialogRunner = DialogRunner;
+  // Runs the open-file dialog; the chosen file's name, or nothing when the user cancelled.
+  using OpenDialogRunner = std::function<std::optional<QString>(DataFileDialog& Dialog)>;
+  // Runs the save dialog of the picture; the chosen name, or nothing when the user cancelled.
+  using SaveDialogRunner = std::function<std::optional<QString>(QFileDialog& Dialog)>;
 
   // Time spent per part of the draws so far, for the speed benchmark.
   struct DrawProfile {
@@ -63,7 +64,7 @@ public:
   void SavePictureAs();
   void CopyPicture();
   // Replaces how SavePictureAs shows its dialog; empty restores exec().
-  void SetSaveDialogRunner(DialogRunner Runner);
+  void SetSaveDialogRunner(SaveDialogRunner Runner);
   // The settings the controls hold right now, as the renderer takes them.
   RenderSettings CurrentSettings() const;
   // The height the importer and the sphere generator scale to.
@@ -78,7 +79,7 @@ public:
   QCheckBox* CheckBox1;
   QTimer* Timer1;
   QPushButton* Button3;
-  QFileDialog* OpenDialog1 = nullptr; // made at first use, then kept so it remembers its folder
+  DataFileDialog* OpenDialog1 = nullptr; // made at first use, then kept so it remembers its folder
   QPushButton* Button4;
   QLabel* Label1;
   QLabel* Label2;
@@ -103,13 +104,13 @@ private:
   void layOutControls();
   void chainTabOrder();
   void connectHandlers();
-  QFileDialog& openDialog();
+  DataFileDialog& openDialog();
   void createPictureMenu();
   QFileDialog& saveDialog();
   QImage shownPicture() const;
 
   OpenDialogRunner openDialogRunner;
-  DialogRunner saveDialogRunner;
+  SaveDialogRunner saveDialogRunner; // empty: exec()
   QFileDialog* savePictureDialog = nullptr;
   DrawProfile profile;
 };
