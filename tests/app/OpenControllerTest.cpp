@@ -4,12 +4,14 @@
 #include "app/OpenProgressPanel.h"
 #include "app/StelvaneMain.h"
 #include "scene/Generators.h"
+#include "scene/PointImport.h"
 #include "scene/RandomSource.h"
 
 #include "QtTestApp.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QMimeData>
 #include <QProgressBar>
@@ -295,6 +297,31 @@ TEST_F(OpenInWindow, TheDialogOpensTheChosenFileAndRemembersItsFolderForTheNextR
   form.reset(); // the next run
   TForm1 next;
   EXPECT_EQ(next.Opening->Dialog().directory().absolutePath(), folder.path());
+}
+
+TEST_F(OpenInWindow, TheProgramsReaderOpensWhatTheImportReads) {
+  QTemporaryDir folder;
+  const auto write = [&](const QString& Name, const QByteArray& Text) {
+    QFile file(folder.filePath(Name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(Text);
+    return folder.filePath(Name);
+  };
+  const QString spaced = write("scan.xyz", "x y z\n0 0 0\n10 20 30\n5 5 5\n");
+  const QString commas = write("scan.csv", "0,0,0\n10,20,30\n5,5,5\n");
+  PointSet imported;
+  ImportPoints(commas.toStdString(), '.', imported, form->BitmapHeight());
+
+  form->Opening->Opener().SetReader({});
+  opening().Open(spaced);
+  ASSERT_TRUE(waitUntil([&] { return !opening().Busy(); }));
+  EXPECT_EQ(form->Points.DataPoints, imported);
+  EXPECT_TRUE(errors.empty());
+
+  opening().Open(folder.filePath("missing.ply"));
+  ASSERT_TRUE(waitUntil([&] { return !opening().Busy(); }));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(form->Points.DataPoints, imported);
 }
 
 } // namespace
