@@ -1,5 +1,6 @@
 #include "app/OpenController.h"
 
+#include "app/DataFileDialog.h"
 #include "app/ErrorDisplay.h"
 #include "app/OpenProgressPanel.h"
 #include "app/StelvaneMain.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
@@ -64,10 +64,8 @@ QSettings settings() {
   return QSettings(QStringLiteral("stelvane"), QStringLiteral("stelvane"));
 }
 
-std::optional<QString> execDialog(QFileDialog& Dialog) {
-  if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
-    return std::nullopt;
-  return Dialog.selectedFiles().constFirst();
+std::optional<QString> execDialog(DataFileDialog& Dialog) {
+  return Dialog.Choose();
 }
 
 // The first local file of a drag, if it carries any.
@@ -128,9 +126,9 @@ void OpenController::SetDialogRunner(DialogRunner Runner) {
   dialogRunner = Runner ? std::move(Runner) : DialogRunner(execDialog);
 }
 
-QFileDialog& OpenController::Dialog() {
+DataFileDialog& OpenController::Dialog() {
   if (!dialog) {
-    dialog = new QFileDialog(&form, QStringLiteral("Open Point Cloud"));
+    dialog = new DataFileDialog(&form, QStringLiteral("Open Point Cloud"));
     dialog->setNameFilters(nameFilters());
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -9,12 +9,12 @@
 #include <optional>
 
 class QAction;
-class QFileDialog;
 class QMenu;
 class QTimer;
 
 namespace stelvane {
 
+class DataFileDialog;
 class OpenProgressPanel;
 class TForm1;
 
@@ -26,7 +26,7 @@ class OpenController : public QObject {
 
 public:
   // Runs the file dialog; the chosen file, or nothing when the user cancelled.
-  using DialogRunner = std::function<std::optional<QString>(QFileDialog& Dialog)>;
+  using DialogRunner = std::function<std::optional<QString>(DataFileDialog& Dialog)>;
 
   explicit OpenController(TForm1& Form);
 
@@ -44,7 +44,7 @@ public:
   OpenProgressPanel* ProgressPanel() const noexcept { return panel; }
   // Replaces how the dialog is shown (tests answer for the user); empty restores exec().
   void SetDialogRunner(DialogRunner Runner);
-  QFileDialog& Dialog();
+  DataFileDialog& Dialog();
 
 protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -61,7 +61,7 @@ private:
   QTimer* progressDelay; // a short read never shows the panel
   QTimer* progressPoll;
   QAction* openAction;
-  QFileDialog* dialog = nullptr; // made at first use, then kept
+  DataFileDialog* dialog = nullptr; // made at first use, then kept
   DialogRunner dialogRunner;
   QString openingName;
 };

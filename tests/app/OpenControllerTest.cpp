@@ -1,5 +1,6 @@
 #include "app/OpenController.h"
 
+#include "app/DataFileDialog.h"
 #include "app/ErrorDisplay.h"
 #include "app/OpenProgressPanel.h"
 #include "app/StelvaneMain.h"
@@ -12,7 +13,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -268,7 +268,7 @@ TEST_F(OpenInWindow, ADragWithoutAFileIsRefused) {
 TEST_F(OpenInWindow, CtrlOShowsTheDialogWithAFilterPerFormat) {
   QStringList filters;
   QString title;
-  opening().SetDialogRunner([&](QFileDialog& Dialog) -> std::optional<QString> {
+  opening().SetDialogRunner([&](DataFileDialog& Dialog) -> std::optional<QString> {
     filters = Dialog.nameFilters();
     title = Dialog.windowTitle();
     EXPECT_EQ(Dialog.fileMode(), QFileDialog::ExistingFile);
@@ -289,7 +289,7 @@ TEST_F(OpenInWindow, TheDialogOpensTheChosenFileAndRemembersItsFolderForTheNextR
   QTemporaryDir folder;
   const QString file = folder.filePath("cloud.ply");
   fake.Allowed = FakeReader::Steps;
-  opening().SetDialogRunner([&](QFileDialog&) { return std::optional<QString>(file); });
+  opening().SetDialogRunner([&](DataFileDialog&) { return std::optional<QString>(file); });
   opening().OpenAction()->trigger();
   ASSERT_TRUE(waitUntil([&] { return !opening().Busy(); }));
   EXPECT_EQ(QString::fromStdString(fake.Name()), file);
