@@ -232,6 +232,16 @@ TEST_F(PlyReaderTest, TruncatedAndLyingHeaders) {
   }
 }
 
+TEST_F(PlyReaderTest, MoreThanMemoryCanHoldIsRefusedBeforeReading) {
+  // A sparse file really holds the 100 billion vertices its header claims.
+  const std::string path = writeFile("huge.ply", "ply\nformat binary_little_endian 1.0\nelement vertex 100000000000\n"
+                                                 "property float x\nproperty float y\nproperty float z\nend_header\n");
+  std::filesystem::resize_file(path, 1200000000100);
+  const std::string message = open(path).Message;
+  EXPECT_TRUE(message.starts_with("huge.ply: needs 3.2 TB for 100 billion points; ")) << message;
+  EXPECT_TRUE(message.ends_with(" are available")) << message;
+}
+
 TEST_F(PlyReaderTest, GzipOfBinaryPly) {
   const TOutcome outcome = open(writeGzip("points.ply.gz", makePly({}, threeVertices)));
   EXPECT_EQ(outcome.Message, "");
