@@ -41,6 +41,12 @@ PictureMenu::PictureMenu(QWidget* Parent) : QMenu(Parent) {
   CopyPicture = addShortcutAction(*this, QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
 }
 
+void PictureMenu::AddFirst(QAction* Action) {
+  QAction* first = actions().value(0);
+  insertAction(first, Action);
+  insertSeparator(first);
+}
+
 const GlassesPair& PictureMenu::Glasses() const {
   const QAction* ticked = glassesGroup->checkedAction();
   return GlassesPairs[ticked ? std::size_t(ticked->data().toInt()) : 0];

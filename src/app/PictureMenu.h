@@ -17,6 +17,9 @@ class PictureMenu : public QMenu {
 public:
   explicit PictureMenu(QWidget* Parent = nullptr);
 
+  // Puts Action at the top of the menu, apart from the picture's own actions.
+  void AddFirst(QAction* Action);
+
   // The glasses ticked in the "Glasses" submenu; red/cyan at start.
   const GlassesPair& Glasses() const;
 

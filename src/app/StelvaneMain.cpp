@@ -2,6 +2,7 @@
 
 #include "app/ControlTips.h"
 #include "app/ErrorDisplay.h"
+#include "app/OpenController.h"
 #include "scene/Animation.h"
 #include "scene/Generators.h"
 #include "scene/PointImport.h"
@@ -56,9 +57,7 @@ template <typename Control> Control* placed(Control* C, int Left, int Top, int W
 }
 
 std::optional<QString> execDialog(DataFileDialog& Dialog) {
-  if (Dialog.exec() != QDialog::Accepted || Dialog.ChosenFile().isEmpty())
-    return std::nullopt;
-  return Dialog.ChosenFile();
+  return Dialog.Choose();
 }
 
 } // namespace
@@ -77,6 +76,8 @@ TForm1::TForm1(QWidget* Parent)
   if (const QScreen* s = screen())
     move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), s->availableGeometry()).topLeft());
   FormCreate();
+  Opening = new OpenController(*this);
+  Image1Menu->AddFirst(Opening->OpenAction());
   // A precise 1 ms timer from creation on; QTimer never queues missed ticks, so they cannot pile up.
   Timer1->start();
 }

@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(PictureMenuTest, RightClickOnThePictureOpensItsMenu) {
-  EXPECT_EQ(texts(*form.Image1Menu), QStringList({"Fit picture to window", "Reset zoom and tilt", "Glasses",
+  EXPECT_EQ(texts(*form.Image1Menu), QStringList({"Open...", "Fit picture to window", "Reset zoom and tilt", "Glasses",
                                                   "Save Picture As...", "Copy"}));
   EXPECT_EQ(texts(*form.Image1Menu->GlassesMenu),
             QStringList({"red/cyan", "cyan/red", "green/magenta", "magenta/green", "red/blue"}));
