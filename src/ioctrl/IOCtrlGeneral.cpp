@@ -35,8 +35,8 @@ QByteArray DragPayload(std::uint64_t Serial) {
 }
 
 bool IsNavigationKey(std::uint16_t Key) {
-  return Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT ||
-         Key == VK_DOWN || Key == VK_DELETE;
+  return Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_LEFT ||
+         Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN || Key == VK_DELETE;
 }
 
 // The virtual-key code of a Qt key. Digits and letters share their codes with ASCII; other
