@@ -80,7 +80,7 @@ public:
   QSpinBox* SpinEdit1;
   QCheckBox* CheckBox4;
 
-  // Owns RedBitmap and CyanBitmap; alive from FormCreate to FormDestroy.
+  // Owns the picture that stands in for RedBitmap and CyanBitmap; alive from FormCreate to FormDestroy.
   std::unique_ptr<StereoRenderer> Renderer;
   Scene Points; // DataPoints and SpherePoints
 
@@ -94,6 +94,7 @@ private:
 
   OpenDialogRunner openDialogRunner;
   DrawProfile profile;
+  bool turnWithDraw = false; // Timer1Timer's turn, left to the draw its click starts
 };
 
 } // namespace stelvane
