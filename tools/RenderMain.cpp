@@ -1,6 +1,7 @@
 // stelvane-render: the viewer's actions and draw from the command line, without a display.
-#include "PngOutput.h"
+#include "FramePattern.h"
 #include "RenderOptions.h"
+#include "app/PngFile.h"
 #include "common/Errors.h"
 #include "formats/OpenPointCloud.h"
 #include "scene/Animation.h"
@@ -58,16 +59,23 @@ void runAction(const RenderAction& Action, const RenderOptions& Options, Viewer&
   }
 }
 
+bool writePicture(const TBitmap& Picture, const std::string& FileName) {
+  try {
+    WritePng(PictureImage(Picture), QString::fromLocal8Bit(FileName.c_str()));
+    return true;
+  } catch (const EPictureWriteError& error) {
+    std::cerr << program << error.what() << '\n';
+    return false;
+  }
+}
+
 bool writeOutputs(const RenderOptions& Options, Viewer& V) {
   const Scene& S = V.Points;
   bool ok = true;
   if (!Options.OutputFile.empty()) {
     if (!V.PictureCurrent)
       V.Renderer.Draw(S, Options.Settings);
-    if (!WritePng(V.Renderer.Picture(), Options.OutputFile)) {
-      std::cerr << program << "cannot write the picture to '" << Options.OutputFile << "'\n";
-      ok = false;
-    }
+    ok = writePicture(V.Renderer.Picture(), FramePattern(Options.OutputFile).Name(0)) && ok;
   }
   if (Options.DumpFile == "-") {
     WritePointDump(std::cout, S);
