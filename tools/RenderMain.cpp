@@ -1,6 +1,7 @@
 // stelvane-render: the viewer's actions and draw from the command line, without a display.
 #include "PngOutput.h"
 #include "RenderOptions.h"
+#include "TerminalText.h"
 #include "common/Errors.h"
 #include "scene/Animation.h"
 #include "scene/Generators.h"
@@ -17,6 +18,11 @@ namespace stelvane {
 namespace {
 
 constexpr const char* program = "stelvane-render: ";
+
+// A message on standard error, one line; what it quotes from files and arguments may hold any byte.
+void printError(const std::string& Message) {
+  std::cerr << program << TerminalText(Message) << '\n';
+}
 
 void runAction(const RenderAction& Action, Scene& S) {
   switch (Action.What) {
@@ -45,7 +51,7 @@ bool writeOutputs(const RenderOptions& Options, const Scene& S) {
     StereoRenderer renderer;
     renderer.Draw(S, Options.Settings);
     if (!WritePng(renderer.RedBitmap(), Options.OutputFile)) {
-      std::cerr << program << "cannot write the picture to '" << Options.OutputFile << "'\n";
+      printError("cannot write the picture to '" + Options.OutputFile + "'");
       ok = false;
     }
   }
@@ -57,8 +63,7 @@ bool writeOutputs(const RenderOptions& Options, const Scene& S) {
     if (file)
       WritePointDump(file, S);
     if (!file.flush() || (file.close(), !file)) {
-      std::cerr << program << "cannot write the points to '" << Options.DumpFile
-                << "': " << std::strerror(errno) << '\n';
+      printError("cannot write the points to '" + Options.DumpFile + "': " + std::strerror(errno));
       ok = false;
     }
   }
@@ -73,14 +78,14 @@ int run(const RenderOptions& Options) {
     try {
       runAction(action, scene);
     } catch (const std::exception& error) {
-      std::cerr << program << ErrorDisplayText(error) << '\n';
+      printError(ErrorDisplayText(error));
       ok = false;
     }
   }
   try {
     ok = writeOutputs(Options, scene) && ok;
   } catch (const std::exception& error) {
-    std::cerr << program << error.what() << '\n';
+    printError(error.what());
     ok = false;
   }
   return ok ? 0 : 1;
@@ -97,7 +102,8 @@ int main(int argc, char** argv) {
   try {
     options = ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const UsageError& error) {
-    std::cerr << program << error.what() << "\n\n" << RenderUsage;
+    printError(error.what());
+    std::cerr << '\n' << RenderUsage;
     return 2;
   }
   if (options.Help) {
