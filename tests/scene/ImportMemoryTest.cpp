@@ -2,98 +2,21 @@
 // memory, and points that outgrow the memory end the import with "Out of memory".
 #include "scene/PointImport.h"
 
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
-
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
 #include "scene/PointFields.h"
+#include "PipeFeeder.h"
 
 namespace stelvane {
 namespace {
 
 constexpr std::uint64_t MiB = 1024 * 1024;
-constexpr std::uint64_t endless = 0;
-
-// What a writer feeds through a named pipe: Head, then Body over and over for BodyBytes bytes
-// (or until the reader goes when endless), then Tail.
-struct TStream {
-  std::string Head;
-  std::string Body;
-  std::uint64_t BodyBytes;
-  std::string Tail;
-};
-
-// Writes a TStream into a fresh named pipe from a thread of its own, so that no file holds it.
-class TPipeFeeder {
-public:
-  explicit TPipeFeeder(const TStream& Stream) : stream(Stream) {
-    name = (std::filesystem::temp_directory_path() /
-            ("stelvane-pipe-" + std::to_string(::getpid()) + "-" + std::to_string(++counter)))
-               .string();
-    ::mkfifo(name.c_str(), 0600);
-    block.reserve(64 * 1024 + Stream.Body.size());
-    while (block.size() < 64 * 1024)
-      block += Stream.Body;
-    writer = std::thread([this] { feed(); });
-  }
-  ~TPipeFeeder() {
-    writer.join();
-    ::unlink(name.c_str());
-  }
-  const std::string& Name() const { return name; }
-
-private:
-  bool write(const char* Data, std::size_t Size) {
-    while (Size > 0) {
-      const ssize_t count = ::write(file, Data, Size);
-      if (count <= 0)
-        return false; // the reader has gone
-      Data += count;
-      Size -= std::size_t(count);
-    }
-    return true;
-  }
-  void feed() {
-    file = ::open(name.c_str(), O_WRONLY);
-    bool open = write(stream.Head.data(), stream.Head.size());
-    for (std::uint64_t left = stream.BodyBytes; open && (stream.BodyBytes == endless || left > 0);) {
-      const std::size_t count = stream.BodyBytes == endless ? block.size() : std::min<std::uint64_t>(left, block.size());
-      open = write(block.data(), count);
-      left -= count;
-    }
-    if (open)
-      write(stream.Tail.data(), stream.Tail.size());
-    ::close(file);
-  }
-
-  static inline int counter = 0;
-  TStream stream;
-  std::string name;
-  std::string block;
-  int file = -1;
-  std::thread writer;
-};
-
-std::uint64_t addressSpace() {
-  std::ifstream statm("/proc/self/statm");
-  std::uint64_t pages = 0;
-  statm >> pages;
-  return pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
-}
-
 [[noreturn]] void fail(const std::string& What) {
   std::fprintf(stderr, "%s\n", What.c_str());
   std::exit(1);
@@ -103,10 +26,8 @@ std::uint64_t addressSpace() {
 // 0 when the outcome is Message and Points (unscaled, as a failed import leaves them).
 [[noreturn]] void importWithin(std::uint64_t Room, const TStream& Stream, const std::string& Message,
                                const PointSet& Points) {
-  std::signal(SIGPIPE, SIG_IGN);
   TPipeFeeder feeder(Stream);
-  const rlimit limit{addressSpace() + Room, RLIM_INFINITY};
-  ::setrlimit(RLIMIT_AS, &limit);
+  limitAddressSpace(Room);
   PointSet read;
   std::string message;
   try {
@@ -156,10 +77,8 @@ TEST(ImportMemoryTest, LongAndEndlessLinesStayWithinAFixedAmount) {
 // import stops before an allocation fails, as where the system would end the process instead.
 TEST(ImportMemoryTest, PointsBeyondTheAvailableMemoryEndTheImport) {
   const auto check = [](std::uint64_t Room) {
-    std::signal(SIGPIPE, SIG_IGN);
     TPipeFeeder feeder({"", "1,2,3\n", endless, ""});
-    const rlimit limit{addressSpace() + Room, RLIM_INFINITY};
-    ::setrlimit(RLIMIT_AS, &limit);
+    limitAddressSpace(Room);
     PointSet read;
     try {
       ImportPoints(feeder.Name(), '.', read, 800);
