@@ -3,6 +3,7 @@
 #include "RenderOptions.h"
 #include "TerminalText.h"
 #include "common/Errors.h"
+#include "formats/OpenPointCloud.h"
 #include "scene/Animation.h"
 #include "scene/Generators.h"
 #include "scene/PointDump.h"
@@ -28,6 +29,9 @@ void runAction(const RenderAction& Action, Scene& S) {
   switch (Action.What) {
   case RenderAction::Import:
     ImportPoints(Action.File, LocaleDecimalSeparator(), S.DataPoints, StereoRenderer::DefaultHeight);
+    break;
+  case RenderAction::Open: // the data set changes only once the whole file is read
+    S.DataPoints = OpenPointCloud(Action.File, StereoRenderer::DefaultHeight);
     break;
   case RenderAction::RandomData:
     AddRandomData(S.DataPoints);
