@@ -72,6 +72,11 @@ void TPointCollector::Expect(std::uint64_t Count, std::uint64_t Bound) {
   reserve(std::min(Count, Bound));
 }
 
+void TPointCollector::Guess(std::uint64_t Count) {
+  if (Count <= AvailableMemoryBytes() / 2 / sizeof(ScenePoint))
+    reserve(Count);
+}
+
 void TPointCollector::grow() {
   reserve(std::max<std::uint64_t>(firstGrowth, points.capacity() + points.capacity() / 2));
 }
