@@ -20,7 +20,17 @@ namespace {
 
 constexpr const char* program = "stelvane-render: ";
 
-void runAction(const RenderAction& Action, Scene& S) {
+// The viewer's state between actions: its scene and its renderer, which carries the pens and the
+// last picture from draw to draw.
+struct Viewer {
+  Scene Points;
+  StereoRenderer Renderer;
+  bool PictureCurrent = false; // the last action drew the picture --output writes
+};
+
+void runAction(const RenderAction& Action, const RenderOptions& Options, Viewer& V) {
+  Scene& S = V.Points;
+  V.PictureCurrent = false;
   switch (Action.What) {
   case RenderAction::Import:
     ImportPoints(Action.File, LocaleDecimalSeparator(), S.DataPoints, StereoRenderer::DefaultHeight);
@@ -41,6 +51,11 @@ void runAction(const RenderAction& Action, Scene& S) {
     for (int i = 0; i < Action.Count; ++i)
       TurnScene(S);
     break;
+  case RenderAction::Animate:
+    for (int i = 0; i < Action.Count; ++i)
+      V.Renderer.Step(S, Options.Settings);
+    V.PictureCurrent = Action.Count > 0;
+    break;
   }
 }
 
@@ -54,12 +69,13 @@ bool writePicture(const TBitmap& Picture, const std::string& FileName) {
   }
 }
 
-bool writeOutputs(const RenderOptions& Options, const Scene& S) {
+bool writeOutputs(const RenderOptions& Options, Viewer& V) {
+  const Scene& S = V.Points;
   bool ok = true;
   if (!Options.OutputFile.empty()) {
-    StereoRenderer renderer;
-    renderer.Draw(S, Options.Settings);
-    ok = writePicture(renderer.RedBitmap(), FramePattern(Options.OutputFile).Name(0)) && ok;
+    if (!V.PictureCurrent)
+      V.Renderer.Draw(S, Options.Settings);
+    ok = writePicture(V.Renderer.Picture(), FramePattern(Options.OutputFile).Name(0)) && ok;
   }
   if (Options.DumpFile == "-") {
     WritePointDump(std::cout, S);
@@ -79,18 +95,18 @@ bool writeOutputs(const RenderOptions& Options, const Scene& S) {
 
 // Runs every action, going on after a failed one as the viewer does after an error box.
 int run(const RenderOptions& Options) {
-  Scene scene;
+  Viewer viewer{{}, StereoRenderer(StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight, Options.Threads)};
   bool ok = true;
   for (const RenderAction& action : Options.Actions) {
     try {
-      runAction(action, scene);
+      runAction(action, Options, viewer);
     } catch (const std::exception& error) {
       std::cerr << program << ErrorDisplayText(error) << '\n';
       ok = false;
     }
   }
   try {
-    ok = writeOutputs(Options, scene) && ok;
+    ok = writeOutputs(Options, viewer) && ok;
   } catch (const std::exception& error) {
     std::cerr << program << error.what() << '\n';
     ok = false;

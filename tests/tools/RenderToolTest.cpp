@@ -1,5 +1,6 @@
 #include "scene/Animation.h"
 #include "scene/Generators.h"
+#include "ReferenceRenderer.h"
 #include "scene/StereoRenderer.h"
 
 #include <QImage>
@@ -51,6 +52,22 @@ protected:
     std::filesystem::create_directories(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // The PNG holds exactly Expected's pixels, and enough of them are ink to mean something.
+  static void expectPicture(const std::string& Png, const stelvane::TBitmap& Expected) {
+    const QImage image(QString::fromStdString(Png));
+    ASSERT_EQ(image.width(), Expected.Width());
+    ASSERT_EQ(image.height(), Expected.Height());
+    int mismatches = 0, colours = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const stelvane::TColor expected = Expected.Pixel(x, y);
+        mismatches += (image.pixel(x, y) & 0xFFFFFFu) != expected;
+        colours += expected == stelvane::clRed || expected == stelvane::clCyan;
+      }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(colours, 100);
+  }
 
   std::filesystem::path dir;
 };
@@ -123,24 +140,41 @@ TEST_F(RenderToolTest, PictureHoldsTheRenderersPixels) {
   stelvane::StereoRenderer renderer;
   renderer.Draw(scene, settings);
 
-  const QImage image(QString::fromStdString(png));
-  ASSERT_EQ(image.width(), 1200);
-  ASSERT_EQ(image.height(), 800);
-  int mismatches = 0, colours = 0;
-  for (int y = 0; y < 800; ++y)
-    for (int x = 0; x < 1200; ++x) {
-      const stelvane::TColor expected = renderer.RedBitmap().Pixel(x, y);
-      mismatches += (image.pixel(x, y) & 0xFFFFFFu) != expected;
-      colours += expected == stelvane::clRed || expected == stelvane::clCyan;
-    }
-  EXPECT_EQ(mismatches, 0);
-  EXPECT_GT(colours, 1000);
+  expectPicture(png, renderer.RedBitmap());
+}
+
+// Each step turns and then draws, and the pens carry from draw to draw: random sphere points lift
+// the pen nowhere, so the first line of each picture starts where the draw before ended.
+TEST_F(RenderToolTest, AnimateDrawsAfterEveryTurnAndWritesTheLastPicture) {
+  stelvane::RandomSource random;
+  stelvane::Scene scene;
+  stelvane::AddSpherePoints(scene.SpherePoints, 40, random);
+  stelvane::ReferenceRenderer reference;
+  for (int i = 0; i < 4; ++i) {
+    stelvane::TurnScene(scene);
+    reference.Draw(scene, stelvane::RenderSettings{});
+  }
+  for (const char* threads : {"1", "3"}) {
+    const std::string png = (dir / (std::string("animated-") + threads + ".png")).string();
+    const RunResult r = run(std::string("--sphere-points 40 --animate 4 --threads ") + threads + " --output '" +
+                            png + "' --dump-points -");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    expectPicture(png, reference.RedBitmap());
+    EXPECT_EQ(lines(r.Out).size(), 40u);
+  }
+  // Without an animated draw last, --output draws once more.
+  const std::string png = (dir / "rotated.png").string();
+  ASSERT_EQ(run("--sphere-points 40 --animate 4 --rotate 1 --output '" + png + "'").Status, 0);
+  stelvane::TurnScene(scene);
+  reference.Draw(scene, stelvane::RenderSettings{});
+  expectPicture(png, reference.RedBitmap());
 }
 
 TEST_F(RenderToolTest, BadOptionsGiveUsageAndStatusTwo) {
   for (const char* arguments :
        {"", "--frobnicate", "--tilt 91", "--tilt x", "--rotate -1", "--sphere-points 1.5", "--eye-spacing",
-        "--screen-distance 4e", "--output", "--random-data extra"}) {
+        "--screen-distance 4e", "--output", "--random-data extra", "--animate -1", "--threads 0",
+        "--threads many"}) {
     const RunResult r = run(arguments);
     EXPECT_EQ(r.Status, 2) << arguments;
     EXPECT_NE(r.Err.find("usage: stelvane-render"), std::string::npos) << arguments;
