@@ -32,7 +32,24 @@ struct Viewer {
   Scene Points;
   StereoRenderer Renderer;
   bool PictureCurrent = false; // the last action drew the picture --output writes
+  int FramesWritten = 0;       // animated frames written through a numbered --output
+  bool FramesFailed = false;   // a frame could not be written: the rest are not tried
 };
+
+bool writePicture(const TBitmap& Picture, const std::string& FileName);
+
+// With a frame number in --output, every animated picture is a file of its own.
+void writeFrame(const RenderOptions& Options, Viewer& V) {
+  if (Options.OutputFile.empty() || V.FramesFailed)
+    return;
+  const FramePattern pattern(Options.OutputFile);
+  if (!pattern.HasNumber())
+    return;
+  if (writePicture(V.Renderer.Picture(), pattern.Name(V.FramesWritten)))
+    ++V.FramesWritten;
+  else
+    V.FramesFailed = true;
+}
 
 void runAction(const RenderAction& Action, const RenderOptions& Options, Viewer& V) {
   Scene& S = V.Points;
@@ -58,8 +75,10 @@ void runAction(const RenderAction& Action, const RenderOptions& Options, Viewer&
       TurnScene(S);
     break;
   case RenderAction::Animate:
-    for (int i = 0; i < Action.Count; ++i)
+    for (int i = 0; i < Action.Count; ++i) {
       V.Renderer.Step(S, Options.Settings);
+      writeFrame(Options, V);
+    }
     V.PictureCurrent = Action.Count > 0;
     break;
   }
@@ -78,7 +97,9 @@ bool writePicture(const TBitmap& Picture, const std::string& FileName) {
 bool writeOutputs(const RenderOptions& Options, Viewer& V) {
   const Scene& S = V.Points;
   bool ok = true;
-  if (!Options.OutputFile.empty()) {
+  if (V.FramesFailed)
+    ok = false;
+  else if (!Options.OutputFile.empty() && V.FramesWritten == 0) {
     if (!V.PictureCurrent)
       V.Renderer.Draw(S, Options.Settings);
     ok = writePicture(V.Renderer.Picture(), FramePattern(Options.OutputFile).Name(0)) && ok;
@@ -100,7 +121,8 @@ bool writeOutputs(const RenderOptions& Options, Viewer& V) {
 
 // Runs every action, going on after a failed one as the viewer does after an error box.
 int run(const RenderOptions& Options) {
-  Viewer viewer{{}, StereoRenderer(StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight, Options.Threads)};
+  Viewer viewer{{},
+                StereoRenderer(StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight, Options.Threads)};
   bool ok = true;
   for (const RenderAction& action : Options.Actions) {
     try {

@@ -36,8 +36,9 @@ Settings, anywhere on the line, for the draw:
 Outputs, after all actions:
   --output FILE.png      write the 1200 x 800 picture as a 24-bit PNG: the last animated picture
                          when --animate was the last action, else the picture of one more draw; a
-                         printf-style number in the name (frame-%03d.png) is the frame number,
-                         0 for a single picture; %% is a percent sign
+                         printf-style number in the name (frame-%03d.png) is the frame number:
+                         --animate then writes every frame, numbered from 0, and a single
+                         picture is frame 0; %% is a percent sign
   --dump-points FILE     write both sets as CSV lines "set,index,penup,x,y,z"; "-" is standard output
   --help, --version
 )";

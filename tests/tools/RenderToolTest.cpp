@@ -1,6 +1,6 @@
+#include "ReferenceRenderer.h"
 #include "scene/Animation.h"
 #include "scene/Generators.h"
-#include "ReferenceRenderer.h"
 #include "scene/StereoRenderer.h"
 
 #include <QImage>
@@ -158,8 +158,8 @@ TEST_F(RenderToolTest, AnimateDrawsAfterEveryTurnAndWritesTheLastPicture) {
   }
   for (const char* threads : {"1", "3"}) {
     const std::string png = (dir / (std::string("animated-") + threads + ".png")).string();
-    const RunResult r = run(std::string("--sphere-points 40 --animate 4 --threads ") + threads + " --output '" +
-                            png + "' --dump-points -");
+    const RunResult r = run(std::string("--sphere-points 40 --animate 4 --threads ") + threads +
+                            " --output '" + png + "' --dump-points -");
     ASSERT_EQ(r.Status, 0) << r.Err;
     expectPicture(png, reference.RedBitmap());
     EXPECT_EQ(lines(r.Out).size(), 40u);
@@ -173,10 +173,9 @@ TEST_F(RenderToolTest, AnimateDrawsAfterEveryTurnAndWritesTheLastPicture) {
 }
 
 TEST_F(RenderToolTest, BadOptionsGiveUsageAndStatusTwo) {
-  for (const char* arguments :
-       {"", "--frobnicate", "--tilt 91", "--tilt x", "--rotate -1", "--sphere-points 1.5", "--eye-spacing",
-        "--screen-distance 4e", "--output", "--random-data extra", "--animate -1", "--threads 0",
-        "--threads many"}) {
+  for (const char* arguments : {"", "--frobnicate", "--tilt 91", "--tilt x", "--rotate -1",
+                                "--sphere-points 1.5", "--eye-spacing", "--screen-distance 4e", "--output",
+                                "--random-data extra", "--animate -1", "--threads 0", "--threads many"}) {
     const RunResult r = run(arguments);
     EXPECT_EQ(r.Status, 2) << arguments;
     EXPECT_NE(r.Err.find("usage: stelvane-render"), std::string::npos) << arguments;
@@ -266,8 +265,9 @@ TEST_F(RenderToolTest, OpenReadsAnyPointCloudInOrderWithTheOtherActions) {
 TEST_F(RenderToolTest, FailedOpensReportLeaveTheDataAndTheRestStillRuns) {
   std::ofstream(dir / "four.csv") << "0,0,0\n10,20,30\nNaN,0,0\n5,5,5\n";
   std::ofstream(dir / "data.txt") << "1 2 3\n4 5 6\nabc 1 2\n";
-  const RunResult r = run("--open '" + (dir / "four.csv").string() + "' --open '" + (dir / "data.txt").string() +
-                          "' --open '" + (dir / "missing.ply").string() + "' --unit-sphere --dump-points -");
+  const RunResult r =
+      run("--open '" + (dir / "four.csv").string() + "' --open '" + (dir / "data.txt").string() +
+          "' --open '" + (dir / "missing.ply").string() + "' --unit-sphere --dump-points -");
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Err, "stelvane-render: data.txt: line 3: 'abc' is not a number.\n"
                    "stelvane-render: missing.ply: File not found.\n");
@@ -325,6 +325,31 @@ TEST_F(RenderToolTest, OutputNameTakesAFrameNumberWhichIsZeroForOnePicture) {
   EXPECT_EQ(QImage(QString::fromStdString((dir / "frame-000 100%.png").string())).size(), QSize(1200, 800));
   EXPECT_EQ(run("--random-data --output '" + (dir / "plain.PNG").string() + "'").Status, 0);
   EXPECT_TRUE(std::filesystem::exists(dir / "plain.PNG"));
+}
+
+TEST_F(RenderToolTest, NumberedOutputWritesEveryAnimatedFrame) {
+  const RunResult r = run("--unit-sphere --animate 3 --output '" + (dir / "turn-%02d.png").string() + "'");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  stelvane::Scene scene;
+  stelvane::CreateUnitSphere(scene.SpherePoints, 800);
+  for (int frame = 0; frame < 3; ++frame) {
+    stelvane::TurnScene(scene);
+    stelvane::StereoRenderer renderer;
+    renderer.Draw(scene, stelvane::RenderSettings{});
+    const QImage image(QString::fromStdString((dir / ("turn-0" + std::to_string(frame) + ".png")).string()));
+    ASSERT_EQ(image.size(), QSize(1200, 800)) << frame;
+    int mismatches = 0;
+    for (int y = 0; y < 800; ++y)
+      for (int x = 0; x < 1200; ++x)
+        mismatches += (image.pixel(x, y) & 0xFFFFFFu) != renderer.RedBitmap().Pixel(x, y);
+    EXPECT_EQ(mismatches, 0) << frame;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "turn-03.png"));
+
+  const RunResult failed =
+      run("--unit-sphere --animate 3 --output '" + (dir / "none/f-%d.png").string() + "'");
+  EXPECT_EQ(failed.Status, 1);
+  EXPECT_EQ(lines(failed.Err).size(), 1u) << failed.Err; // said once, not once a frame
 }
 
 TEST_F(RenderToolTest, OutputRefusesOtherFormatsAndUnsafePatterns) {
