@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DataFileDialog.h"
+#include "app/FramePacer.h"
 #include "app/ImageView.h"
 #include "ioctrl/IOEdit.h"
 #include "scene/Scene.h"
@@ -91,8 +92,10 @@ private:
   void chainTabOrder();
   void connectHandlers();
   DataFileDialog& openDialog();
+  void paceTimer();
 
   OpenDialogRunner openDialogRunner;
+  FramePacer pacer{FramePacer::PeriodOf(0)};
   DrawProfile profile;
 };
 
