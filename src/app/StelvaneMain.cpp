@@ -1,6 +1,7 @@
 #include "app/StelvaneMain.h"
 
 #include "app/ErrorDisplay.h"
+#include "app/OpenController.h"
 #include "app/WholeNumberSpinBox.h"
 #include "scene/Animation.h"
 #include "scene/Generators.h"
@@ -70,9 +71,7 @@ void fitCaption(QLabel* Label, const QWidget* Field) {
 }
 
 std::optional<QString> execDialog(DataFileDialog& Dialog) {
-  if (Dialog.exec() != QDialog::Accepted || Dialog.ChosenFile().isEmpty())
-    return std::nullopt;
-  return Dialog.ChosenFile();
+  return Dialog.Choose();
 }
 
 } // namespace
@@ -88,6 +87,7 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), openDialogRunner(execDialog) 
   if (const QScreen* s = screen())
     move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), s->availableGeometry()).topLeft());
   FormCreate();
+  Opening = new OpenController(*this);
   // Running from creation on; QTimer never queues missed ticks, so they cannot pile up.
   Timer1->start();
 }
