@@ -1,6 +1,7 @@
 // stelvane-render: the viewer's actions and draw from the command line, without a display.
 #include "FramePattern.h"
 #include "RenderOptions.h"
+#include "TerminalText.h"
 #include "app/PngFile.h"
 #include "common/Errors.h"
 #include "formats/OpenPointCloud.h"
@@ -19,6 +20,11 @@ namespace stelvane {
 namespace {
 
 constexpr const char* program = "stelvane-render: ";
+
+// A message on standard error, one line; what it quotes from files and arguments may hold any byte.
+void printError(const std::string& Message) {
+  std::cerr << program << TerminalText(Message) << '\n';
+}
 
 // The viewer's state between actions: its scene and its renderer, which carries the pens and the
 // last picture from draw to draw.
@@ -64,7 +70,7 @@ bool writePicture(const TBitmap& Picture, const std::string& FileName) {
     WritePng(PictureImage(Picture), QString::fromLocal8Bit(FileName.c_str()));
     return true;
   } catch (const EPictureWriteError& error) {
-    std::cerr << program << error.what() << '\n';
+    printError(error.what());
     return false;
   }
 }
@@ -85,8 +91,7 @@ bool writeOutputs(const RenderOptions& Options, Viewer& V) {
     if (file)
       WritePointDump(file, S);
     if (!file.flush() || (file.close(), !file)) {
-      std::cerr << program << "cannot write the points to '" << Options.DumpFile
-                << "': " << std::strerror(errno) << '\n';
+      printError("cannot write the points to '" + Options.DumpFile + "': " + std::strerror(errno));
       ok = false;
     }
   }
@@ -101,14 +106,14 @@ int run(const RenderOptions& Options) {
     try {
       runAction(action, Options, viewer);
     } catch (const std::exception& error) {
-      std::cerr << program << ErrorDisplayText(error) << '\n';
+      printError(ErrorDisplayText(error));
       ok = false;
     }
   }
   try {
     ok = writeOutputs(Options, viewer) && ok;
   } catch (const std::exception& error) {
-    std::cerr << program << error.what() << '\n';
+    printError(error.what());
     ok = false;
   }
   return ok ? 0 : 1;
@@ -125,7 +130,8 @@ int main(int argc, char** argv) {
   try {
     options = ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const UsageError& error) {
-    std::cerr << program << error.what() << "\n\n" << RenderUsage;
+    printError(error.what());
+    std::cerr << '\n' << RenderUsage;
     return 2;
   }
   if (options.Help) {
