@@ -12,14 +12,16 @@ function(stelvane_target_defaults target)
   endif()
 endfunction()
 
-# stelvane_add_test(NAME source... [LIBS lib...]): one GoogleTest program, registered with CTest.
+# stelvane_add_test(NAME source... [LIBS lib...] [PROPERTIES name value...]): one GoogleTest
+# program, registered with CTest; PROPERTIES are further CTest properties of its tests.
 function(stelvane_add_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   stelvane_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # Parameterised tests are named by their name generators alone, not by the bytes of the parameter.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
 endfunction()
 
 # stelvane_add_fuzzer(NAME source... [LIBS lib...]): one libFuzzer program.

@@ -1,5 +1,6 @@
-// How many animation steps per second the real viewer window manages with the start scene, and
-// where the time of each draw goes: renderer, hand-off to the image view, painting of the view.
+// The real viewer window turning the start scene (unit sphere and random data), offscreen: how
+// many animation steps it takes a second, what one frame costs (draw, hand-off to the image view,
+// paint of the view), and the share of one core the process uses meanwhile.
 #include "app/StelvaneMain.h"
 
 #include <QApplication>
@@ -12,12 +13,21 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <sys/resource.h>
 
 namespace stelvane {
 namespace {
 
 double micros(std::chrono::nanoseconds Time, long Count) {
   return Count > 0 ? std::chrono::duration<double, std::micro>(Time).count() / double(Count) : 0.0;
+}
+
+// User plus system time of the whole process so far.
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void ViewerDrawRate(benchmark::State& State) {
@@ -30,11 +40,13 @@ void ViewerDrawRate(benchmark::State& State) {
     const TForm1::DrawProfile before = form.Profile();
     const auto paintBefore = form.Image1->PaintTime();
     const long paintsBefore = form.Image1->PaintCount();
+    const double cpuBefore = cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = cpuSeconds() - cpuBefore;
 
     const long draws = form.Profile().Draws - before.Draws;
     const long paints = form.Image1->PaintCount() - paintsBefore;
@@ -47,9 +59,12 @@ void ViewerDrawRate(benchmark::State& State) {
     State.counters["render_us"] = render;
     State.counters["handoff_us"] = handOff;
     State.counters["paint_us"] = paint;
+    State.counters["frame_us"] = render + handOff + paint;
     State.counters["render_share"] = render / perDraw;
     State.counters["handoff_share"] = handOff / perDraw;
     State.counters["paint_share"] = paint * double(paints) / double(draws) / perDraw;
+    // Of one core, for the whole process: the goal is below 0.10 while the scene turns.
+    State.counters["cpu_share"] = cpu / elapsed;
   }
 }
 BENCHMARK(ViewerDrawRate)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

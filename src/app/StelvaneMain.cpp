@@ -54,10 +54,10 @@ template <typename Control> Control* placed(Control* C, int Left, int Top, int W
   return C;
 }
 
-std::optional<QString> execDialog(QFileDialog& Dialog) {
-  if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+std::optional<QString> execDialog(DataFileDialog& Dialog) {
+  if (Dialog.exec() != QDialog::Accepted || Dialog.ChosenFile().isEmpty())
     return std::nullopt;
-  return Dialog.selectedFiles().constFirst();
+  return Dialog.ChosenFile();
 }
 
 } // namespace
@@ -247,9 +247,9 @@ void TForm1::SetOpenDialogRunner(OpenDialogRunner Runner) {
   openDialogRunner = Runner ? std::move(Runner) : OpenDialogRunner(execDialog);
 }
 
-QFileDialog& TForm1::openDialog() {
+DataFileDialog& TForm1::openDialog() {
   if (!OpenDialog1) {
-    OpenDialog1 = new QFileDialog(this, QStringLiteral("Select Data File..."));
+    OpenDialog1 = new DataFileDialog(this, QStringLiteral("Select Data File..."));
     OpenDialog1->setNameFilters({QStringLiteral("CSV Files (*.csv)"), QStringLiteral("DAT Files (*.dat)"),
                                  QStringLiteral("all files (*.*)")});
     OpenDialog1->selectNameFilter(QStringLiteral("CSV Files (*.csv)"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DataFileDialog.h"
 #include "app/ImageView.h"
 #include "ioctrl/IOEdit.h"
 #include "scene/Scene.h"
@@ -13,7 +14,6 @@
 #include <optional>
 
 class QCheckBox;
-class QFileDialog;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -30,7 +30,7 @@ class TForm1 : public QWidget {
 
 public:
   // Runs the open-file dialog; the chosen file's name, or nothing when the user cancelled.
-  using OpenDialogRunner = std::function<std::optional<QString>(QFileDialog& Dialog)>;
+  using OpenDialogRunner = std::function<std::optional<QString>(DataFileDialog& Dialog)>;
 
   // Time spent per part of the draws so far, for the speed benchmark.
   struct DrawProfile {
@@ -68,7 +68,7 @@ public:
   QCheckBox* CheckBox1;
   QTimer* Timer1;
   QPushButton* Button3;
-  QFileDialog* OpenDialog1 = nullptr; // made at first use, then kept so it remembers its folder
+  DataFileDialog* OpenDialog1 = nullptr; // made at first use, then kept so it remembers its folder
   QPushButton* Button4;
   QLabel* Label1;
   QLabel* Label2;
@@ -90,7 +90,7 @@ private:
   void layOutControls();
   void chainTabOrder();
   void connectHandlers();
-  QFileDialog& openDialog();
+  DataFileDialog& openDialog();
 
   OpenDialogRunner openDialogRunner;
   DrawProfile profile;

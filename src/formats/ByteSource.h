@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "formats/OpenProgress.h"
+
+namespace stelvane {
+
+// A stream of bytes that a reader pulls from: a file, or the data inflated from one.
+class TByteSource {
+public:
+  virtual ~TByteSource() = default;
+  // Reads up to Most bytes into Into and returns how many; 0 only at the end of the data.
+  virtual std::size_t Read(char* Into, std::size_t Most) = 0;
+};
+
+// The bytes of a file, reporting each read to a progress callback that may cancel it.
+class TFileSource : public TByteSource {
+public:
+  // Opens FileName for reading; throws EInOutError when it cannot.
+  TFileSource(const std::string& FileName, OpenProgress Progress);
+  ~TFileSource() override;
+  TFileSource(const TFileSource&) = delete;
+  TFileSource& operator=(const TFileSource&) = delete;
+
+  // Throws EInOutError when reading fails and EOpenCancelled when the callback says stop.
+  std::size_t Read(char* Into, std::size_t Most) override;
+  // Size of the file in bytes, 0 when it is not a regular file.
+  std::uint64_t Size() const noexcept { return size; }
+  // Bytes read so far.
+  std::uint64_t Position() const noexcept { return position; }
+
+private:
+  int file = -1;
+  std::uint64_t size = 0;
+  std::uint64_t position = 0;
+  bool ended = false;
+  OpenProgress progress;
+};
+
+} // namespace stelvane

@@ -1,0 +1,84 @@
+#include "formats/OpenPointCloud.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <new>
+
+#include "formats/ByteSource.h"
+#include "formats/DelimitedText.h"
+#include "formats/FormatError.h"
+#include "formats/GzipSource.h"
+#include "formats/InputBuffer.h"
+#include "formats/PointCollector.h"
+
+namespace stelvane {
+
+namespace {
+
+enum class TFormat : std::uint8_t { fmText };
+
+// Deflate packs at most 1032 bytes into one.
+constexpr std::uint64_t deflateLimit = 1032;
+
+std::string lowerCase(std::string Text) {
+  std::transform(Text.begin(), Text.end(), Text.begin(),
+                 [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; });
+  return Text;
+}
+
+// The format of a stream that starts with Data, in a file whose name ends with Extension.
+TFormat findFormat(std::string_view /*Data*/, const std::string& /*Extension*/) {
+  return TFormat::fmText;
+}
+
+void readPoints(TFormat Format, TInputBuffer& Input, const TSourceSize& Size, TPointCollector& Points) {
+  switch (Format) {
+  case TFormat::fmText:
+    ReadDelimitedText(Input, Size, Points);
+    break;
+  }
+}
+
+PointSet openFile(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress) {
+  const std::filesystem::path path(FileName);
+  std::string extension = lowerCase(path.extension().string());
+  TFileSource file(FileName, Progress);
+  TInputBuffer input(file);
+  input.Fill(4);
+  TPointCollector points;
+  TSourceSize size;
+  if (file.Size() != 0)
+    size = {file.Size(), file.Size()};
+  if (!TGzipSource::Starts(input.Data())) {
+    readPoints(findFormat(input.Data(), extension), input, size, points);
+  } else {
+    if (extension == ".gz")
+      extension = lowerCase(path.stem().extension().string());
+    TGzipSource inflated(input);
+    TInputBuffer inner(inflated);
+    inner.Fill(4);
+    TSourceSize innerSize;
+    if (file.Size() != 0 && file.Size() <= innerSize.Most / deflateLimit)
+      innerSize.Most = file.Size() * deflateLimit;
+    readPoints(findFormat(inner.Data(), extension), inner, innerSize, points);
+  }
+  return points.Finish(BitmapHeight);
+}
+
+} // namespace
+
+PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress) {
+  const std::string shown = std::filesystem::path(FileName).filename().string();
+  const std::string name = shown.empty() ? FileName : shown;
+  try {
+    return openFile(FileName, BitmapHeight, Progress);
+  } catch (const EOpenCancelled&) {
+    throw;
+  } catch (const EStelvaneError& error) {
+    throw EStelvaneError(name + ": " + error.what());
+  } catch (const std::bad_alloc&) {
+    throw EStelvaneError(name + ": " + EOutOfMemory().what());
+  }
+}
+
+} // namespace stelvane

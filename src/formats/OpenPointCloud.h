@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+#include "formats/OpenProgress.h"
+#include "scene/ScenePoint.h"
+
+namespace stelvane {
+
+// Reads any supported point cloud (format from content: "ply", "LASF", gzip magic; then extension),
+// centred and scaled exactly as the import does for a bitmap BitmapHeight pixels high.
+// Errors: EStelvaneError with "<file name>: <place>: <what>" messages.
+PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress = {});
+
+} // namespace stelvane

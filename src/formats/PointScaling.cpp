@@ -1,0 +1,40 @@
+#include "formats/PointScaling.h"
+
+#include <algorithm>
+
+#include "common/Errors.h"
+
+namespace stelvane {
+
+// The scaling relies on extended precision, as wide as the arithmetic it follows.
+static_assert(std::numeric_limits<long double>::digits > std::numeric_limits<double>::digits);
+
+namespace {
+
+// The scale that maps Extent onto Span; a zero extent either fails or maps everything to 0.
+long double scaleFor(long double Span, long double Extent, TFlatExtent Flat) {
+  if (Extent != 0)
+    return Span / Extent;
+  if (Flat == TFlatExtent::feDivideByZero)
+    throw EZeroDivide();
+  return 0;
+}
+
+} // namespace
+
+void CentreAndScale(PointSet& Points, const TPointExtremes& Extremes, int BitmapHeight, TFlatExtent Flat) {
+  const auto s = static_cast<long double>(static_cast<long long>(BitmapHeight) * 8 / 20);
+  const long double zs = scaleFor(s, Extremes.Axis[2].Extent(), Flat);
+  const long double xys =
+      scaleFor(2 * s, std::max(Extremes.Axis[0].Extent(), Extremes.Axis[1].Extent()), Flat);
+  const long double cx = Extremes.Axis[0].Centre();
+  const long double cy = Extremes.Axis[1].Centre();
+  const long double cz = Extremes.Axis[2].Centre();
+  for (ScenePoint& point : Points) {
+    point.X = static_cast<double>((point.X - cx) * xys);
+    point.Y = static_cast<double>((point.Y - cy) * xys);
+    point.Z = static_cast<double>((point.Z - cz) * zs);
+  }
+}
+
+} // namespace stelvane

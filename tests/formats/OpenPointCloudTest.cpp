@@ -1,0 +1,220 @@
+#include "formats/OpenPointCloud.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "common/Errors.h"
+#include "scene/PointImport.h"
+
+namespace stelvane {
+namespace {
+
+constexpr int bitmapHeight = 800;
+
+// What an open gave: the error's message ("" when none) and the points.
+struct TOutcome {
+  std::string Message;
+  PointSet Points;
+};
+
+class OpenPointCloudTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "OpenPointCloudTest.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  std::string writeFile(const std::string& Name, const std::string& Bytes) {
+    const std::string path = (dir / Name).string();
+    std::ofstream(path, std::ios::binary) << Bytes;
+    return path;
+  }
+
+  std::string writeGzip(const std::string& Name, const std::string& Bytes) {
+    const std::string path = (dir / Name).string();
+    gzFile file = gzopen(path.c_str(), "wb");
+    gzwrite(file, Bytes.data(), static_cast<unsigned>(Bytes.size()));
+    gzclose(file);
+    return path;
+  }
+
+  static TOutcome open(const std::string& Path, const OpenProgress& Progress = {}) {
+    TOutcome outcome;
+    try {
+      outcome.Points = OpenPointCloud(Path, bitmapHeight, Progress);
+    } catch (const EStelvaneError& error) {
+      outcome.Message = error.what();
+    }
+    return outcome;
+  }
+
+  TOutcome openText(const std::string& Name, const std::string& Bytes) { return open(writeFile(Name, Bytes)); }
+
+  std::filesystem::path dir;
+};
+
+void expectPoints(const PointSet& Actual, const PointSet& Expected) {
+  ASSERT_EQ(Actual.size(), Expected.size());
+  for (std::size_t i = 0; i < Actual.size(); ++i) {
+    SCOPED_TRACE("point " + std::to_string(i));
+    EXPECT_EQ(Actual[i].PenUp, Expected[i].PenUp);
+    EXPECT_DOUBLE_EQ(Actual[i].X, Expected[i].X);
+    EXPECT_DOUBLE_EQ(Actual[i].Y, Expected[i].Y);
+    EXPECT_DOUBLE_EQ(Actual[i].Z, Expected[i].Z);
+  }
+}
+
+// The four-line example of the import, scaled: every text form below holds the same points.
+const PointSet fourLinePoints = {{1, -160, -320, 160}, {0, 160, 320, -160}, {1, 0, -160, 320.0 / 3}};
+
+TEST_F(OpenPointCloudTest, TextFormsTable) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string text;
+  } const cases[] = {
+      {"import's CSV", "a.csv", "0,0,0\n10,20,30\nNaN,0,0\n5,5,5\n"},
+      {"header line", "a.csv", "x,y,z\n0,0,0\n10,20,30\nNaN,0,0\n5,5,5"},
+      {"comments and blank lines", "a.txt", "# scan\n// more\n\n0,0,0\n  \n10,20,30\n# mid\nNaN,0,0\n5,5,5\n"},
+      {"spaces, pts count line", "a.pts", "3\n0 0 0 17 1 2 3\n10   20 30 18 1 2 3\nnan nan nan\n 5 5 5 19 1 2 3\n"},
+      {"tabs and CR LF", "a.xyz", "X\tY\tZ\r\n0\t0\t0\r\n10\t20\t30\r\nNaN\t0\t0\r\n5\t5\t5\r\n"},
+      {"semicolons with decimal commas", "a.csv", "x;y;z\n0,0;0;0\n10;20,0;30\nNaN;0;0\n5;5;5,00\n"},
+      {"comma with blanks and extra columns", "a.asc", " 0 , 0 , 0 , 255\n10, 20,30,1,2\nNaN,0,0\n5,5,5e0,9\n"},
+      {"unknown extension is text", "a.dat", "0,0,0\n10,20,30\nNaN,0,0\n5,5,5\n"},
+      {"NaN in any case lifts the pen", "a.csv", "0,0,0\n10,20,30\n1,nan,2\n5,5,5\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TOutcome outcome = openText(c.file, c.text);
+    EXPECT_EQ(outcome.Message, "");
+    expectPoints(outcome.Points, fourLinePoints);
+  }
+}
+
+TEST_F(OpenPointCloudTest, TextErrorsNameTheFileAndLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string message;
+  } const cases[] = {
+      {"not a number after the data began", "1,2,3\n4,5,6\nabc,1,2\n", "data.txt: line 3: 'abc' is not a number"},
+      {"bad third field", "1 2 3\n4 5 6x\n", "data.txt: line 2: '6x' is not a number"},
+      {"too few fields", "1;2;3\n4;5\n", "data.txt: line 2: x, y and z are needed; the line holds 2 fields"},
+      {"empty field", "1,2,3\n4,,6\n", "data.txt: line 2: '' is not a number"},
+      {"out of range", "1,2,3\n4,1e999,6\n", "data.txt: line 2: '1e999' is out of range"},
+      {"a zero byte", std::string("1,2,3\n4,5\0,6\n", 12), "data.txt: line 2: not a text file (it holds a zero byte)"},
+      {"no points", "x,y,z\n# nothing\n", "data.txt: the file holds no points"},
+      {"empty", "", "data.txt: the file holds no points"},
+      {"long quote is cut", "1,2,3\n" + std::string(50, 'q') + ",1,1\n",
+       "data.txt: line 2: '" + std::string(40, 'q') + "...' is not a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(openText("data.txt", c.text).Message, c.message);
+  }
+  EXPECT_EQ(open((dir / "missing.csv").string()).Message, "missing.csv: File not found");
+}
+
+TEST_F(OpenPointCloudTest, FlatCloudsOpenWithTheFlatCoordinateAtZero) {
+  TOutcome outcome = openText("one.csv", "3,4,5\n");
+  EXPECT_EQ(outcome.Message, "");
+  expectPoints(outcome.Points, {{1, 0, 0, 0}});
+  outcome = openText("plane.csv", "0,0,7\n10,20,7\n");
+  expectPoints(outcome.Points, {{1, -160, -320, 0}, {0, 160, 320, 0}});
+  outcome = openText("line.csv", "1,2,0\n1,2,30\n");
+  expectPoints(outcome.Points, {{1, 0, 0, 160}, {0, 0, 0, -160}});
+}
+
+// Many lines of varied numbers: the open and the import must store identical points.
+std::string variedCsv(int Lines) {
+  std::string text;
+  std::uint64_t state = 12345;
+  const auto next = [&] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<double>(static_cast<std::int64_t>(state >> 20) % 2000000001 - 1000000000) / 997;
+  };
+  char number[64];
+  for (int i = 0; i < Lines; ++i) {
+    if (i % 5000 == 4999) {
+      text += "NaN,NaN,NaN\n";
+      continue;
+    }
+    std::snprintf(number, sizeof number, "%.17g,%.9g,%.6f\n", next(), next(), next());
+    text += number;
+  }
+  return text;
+}
+
+TEST_F(OpenPointCloudTest, OpenedAndImportedCsvGiveIdenticalPoints) {
+  const std::string path = writeFile("same.csv", variedCsv(100000));
+  PointSet imported;
+  ImportPoints(path, '.', imported, bitmapHeight);
+  const TOutcome opened = open(path);
+  EXPECT_EQ(opened.Message, "");
+  ASSERT_EQ(opened.Points.size(), imported.size());
+  EXPECT_TRUE(opened.Points == imported);
+}
+
+TEST_F(OpenPointCloudTest, GzipOfTextIsStreamed) {
+  const std::string text = variedCsv(50000);
+  const TOutcome plain = open(writeFile("big.csv", text));
+  const TOutcome packed = open(writeGzip("big.csv.gz", text));
+  EXPECT_EQ(packed.Message, "");
+  EXPECT_TRUE(packed.Points == plain.Points);
+  // Two members one after the other, as cat of two gzip files gives.
+  const std::string first = writeGzip("first.gz", "0,0,0\n10,20,30\n");
+  const std::string second = writeGzip("second.gz", "NaN,0,0\n5,5,5\n");
+  std::ifstream a(first, std::ios::binary), b(second, std::ios::binary);
+  const std::string joined = std::string(std::istreambuf_iterator<char>(a), {}) +
+                             std::string(std::istreambuf_iterator<char>(b), {});
+  expectPoints(open(writeFile("joined.txt", joined)).Points, fourLinePoints);
+}
+
+TEST_F(OpenPointCloudTest, DamagedGzipIsAnError) {
+  const std::string path = writeGzip("cut.csv.gz", variedCsv(20000));
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ(openText("cut.csv.gz", bytes.substr(0, bytes.size() / 2)).Message,
+            "cut.csv.gz: the gzip data end early");
+  bytes[bytes.size() / 2] ^= 0x55;
+  bytes[bytes.size() / 2 + 1] ^= 0x55;
+  EXPECT_NE(openText("bad.csv.gz", bytes).Message.find("bad.csv.gz: "), std::string::npos);
+}
+
+TEST_F(OpenPointCloudTest, ProgressRunsToTheEndAndCanCancel) {
+  const std::string text = variedCsv(100000);
+  const std::string path = writeFile("progress.csv", text);
+  std::uint64_t lastDone = 0, lastTotal = 0;
+  int calls = 0;
+  const TOutcome outcome = open(path, [&](std::uint64_t Done, std::uint64_t Total) {
+    EXPECT_GE(Done, lastDone);
+    lastDone = Done;
+    lastTotal = Total;
+    ++calls;
+    return true;
+  });
+  EXPECT_EQ(outcome.Message, "");
+  EXPECT_GT(calls, 2);
+  EXPECT_EQ(lastDone, text.size());
+  EXPECT_EQ(lastTotal, text.size());
+
+  calls = 0;
+  EXPECT_THROW(OpenPointCloud(path, bitmapHeight, [&](std::uint64_t, std::uint64_t) { return ++calls < 3; }),
+               EOpenCancelled);
+  EXPECT_EQ(calls, 3);
+}
+
+} // namespace
+} // namespace stelvane
