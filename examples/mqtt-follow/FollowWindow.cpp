@@ -7,7 +7,7 @@
 namespace stelvane {
 
 FollowWindow::FollowWindow(const TMqttSettings& Settings, std::uint16_t CommID, bool Trace)
-    : edit(new TIOEdit(this)), status(new QLabel(this)) {
+    : edit(new TIOEdit(this)), status(new QLabel(this)), tracing(Trace) {
   auto* Layout = new QVBoxLayout(this);
   Layout->addWidget(new QLabel(tr("Value (Return sends it):"), this));
   Layout->addWidget(edit);
@@ -16,12 +16,7 @@ FollowWindow::FollowWindow(const TMqttSettings& Settings, std::uint16_t CommID, 
   edit->SetCommID(CommID);
   edit->SetCommInterface(comm);
   edit->SetCommSync(true);
-  edit->OnChange = [this, Trace](QObject*) {
-    if (Trace) {
-      std::printf("%s value %g\n", qPrintable(windowTitle()), edit->Value());
-      std::fflush(stdout);
-    }
-  };
+  edit->OnChange = [this](QObject*) { trace(QString("value %1").arg(edit->Value())); };
 
   comm->OnReal = [this](TCommInterface&, std::int32_t ID, double Value) {
     if (ID == -std::int32_t(edit->CommID()))
@@ -32,6 +27,7 @@ FollowWindow::FollowWindow(const TMqttSettings& Settings, std::uint16_t CommID, 
   showStatus(tr("Connecting to %1:%2 ...").arg(QString::fromStdString(Settings.Host)).arg(Settings.Port));
   link = std::make_unique<TGuiMqttLink>(*comm, Settings);
   link->Link().OnStateChange = [this](TMqttLink&, bool Online) {
+    trace(Online ? "online" : "offline");
     showStatus(Online ? tr("Connected; topic %1").arg(QString::fromStdString(link->Link().Settings().Topic))
                       : tr("Broker lost; values wait until it is back"));
   };
@@ -43,6 +39,13 @@ void FollowWindow::takeOver(double Value) {
   edit->SetCommSync(false);
   edit->SetValue(Value);
   edit->SetCommSync(true);
+}
+
+void FollowWindow::trace(const QString& Text) const {
+  if (!tracing)
+    return;
+  std::printf("%s %s\n", qPrintable(windowTitle()), qPrintable(Text));
+  std::fflush(stdout);
 }
 
 void FollowWindow::showStatus(const QString& Text) {

@@ -15,7 +15,8 @@ namespace stelvane {
 // values that other windows send, plus a line telling how the link is doing.
 class FollowWindow : public QWidget {
 public:
-  // CommID names the value among all windows on the topic; Trace prints each value taken.
+  // CommID names the value among all windows on the topic; Trace prints each new value and
+  // each change of the link's state, for scripts and tests.
   FollowWindow(const TMqttSettings& Settings, std::uint16_t CommID, bool Trace);
 
   TIOEdit& Edit() { return *edit; }
@@ -23,9 +24,12 @@ public:
 private:
   void takeOver(double Value);
   void showStatus(const QString& Text);
+  // With tracing on, prints the window's title and Text on a line of its own.
+  void trace(const QString& Text) const;
 
   TIOEdit* edit;
   QLabel* status;
+  bool tracing;
   // The field holds its messaging component weakly; the window keeps it alive.
   std::shared_ptr<TCommInterface> comm = std::make_shared<TCommInterface>();
   std::unique_ptr<TGuiMqttLink> link;
