@@ -14,6 +14,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "formats/OpenPointCloud.h"
 #include "scene/PointImport.h"
 
 namespace {
@@ -140,8 +141,26 @@ void BM_ImportFresh(benchmark::State& State) {
   reportAgainstFloor(State, seconds / double(State.iterations()), kept);
 }
 
+// The same file through the point-cloud open, which makes a new data set each time.
+void BM_OpenText(benchmark::State& State) {
+  const TBenchFile& file = benchFile();
+  PointSet kept;
+  double seconds = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    PointSet().swap(kept);
+    malloc_trim(0);
+    State.ResumeTiming();
+    const double start = cpuSeconds();
+    kept = OpenPointCloud(file.name, 800);
+    seconds += cpuSeconds() - start;
+  }
+  reportAgainstFloor(State, seconds / double(State.iterations()), kept);
+}
+
 BENCHMARK(BM_ImportFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportFresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenText)->Unit(benchmark::kMillisecond);
 
 } // namespace

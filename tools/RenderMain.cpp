@@ -2,6 +2,7 @@
 #include "PngOutput.h"
 #include "RenderOptions.h"
 #include "common/Errors.h"
+#include "formats/OpenPointCloud.h"
 #include "scene/Animation.h"
 #include "scene/Generators.h"
 #include "scene/PointDump.h"
@@ -22,6 +23,9 @@ void runAction(const RenderAction& Action, Scene& S) {
   switch (Action.What) {
   case RenderAction::Import:
     ImportPoints(Action.File, LocaleDecimalSeparator(), S.DataPoints, StereoRenderer::DefaultHeight);
+    break;
+  case RenderAction::Open: // the data set changes only once the whole file is read
+    S.DataPoints = OpenPointCloud(Action.File, StereoRenderer::DefaultHeight);
     break;
   case RenderAction::RandomData:
     AddRandomData(S.DataPoints);

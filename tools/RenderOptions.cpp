@@ -12,6 +12,8 @@ Runs the viewer's actions in the order given, then writes the picture and the po
 
 Actions:
   --import FILE          what "Import Data" does with FILE as the chosen file
+  --open FILE            open a point cloud (.csv .txt .xyz .pts .asc .ply .las, or any of them
+                         gzipped) into the data set, centred and scaled as the import does
   --random-data          what "Add Random Data" does
   --unit-sphere          what "Create Unit Sphere" does
   --sphere-points N      what the button captioned "Button5" does with N in its count field
@@ -64,6 +66,11 @@ const std::map<std::string, OptionSpec>& optionTable() {
        {true,
         [](RenderOptions& O, const std::string& V) {
           O.Actions.push_back({A::Import, V, 0});
+        }}},
+      {"--open",
+       {true,
+        [](RenderOptions& O, const std::string& V) {
+          O.Actions.push_back({A::Open, V, 0});
         }}},
       {"--random-data",
        {false,

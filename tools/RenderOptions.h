@@ -10,9 +10,9 @@ namespace stelvane {
 
 // One action of stelvane-render, run in the order given on the command line.
 struct RenderAction {
-  enum Kind { Import, RandomData, UnitSphere, SpherePoints, Rotate };
+  enum Kind { Import, RandomData, UnitSphere, SpherePoints, Rotate, Open };
   Kind What;
-  std::string File; // Import
+  std::string File; // Import, Open
   int Count = 0;    // SpherePoints, Rotate
 };
 

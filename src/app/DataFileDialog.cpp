@@ -29,6 +29,12 @@ void DataFileDialog::useNameFilter(const QString& Filter) {
     model->setNameFilters(patterns);
 }
 
+std::optional<QString> DataFileDialog::Choose() {
+  if (exec() != QDialog::Accepted || chosenFile.isEmpty())
+    return std::nullopt;
+  return chosenFile;
+}
+
 QString DataFileDialog::typedFile() const {
   const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   const QString typed = edit ? edit->text().trimmed() : QString();

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include <optional>
+
 namespace stelvane {
 
 // The import's open-file dialog. Beside Qt's dialog it lists names without a dot under a "*.*"
@@ -13,6 +15,8 @@ class DataFileDialog : public QFileDialog {
 public:
   explicit DataFileDialog(QWidget* Parent, const QString& Caption);
 
+  // Shows the dialog modally; the chosen file, or nothing when the user cancelled.
+  std::optional<QString> Choose();
   // The file the user chose at the last accept, as it exists on disk.
   const QString& ChosenFile() const noexcept { return chosenFile; }
 

@@ -1,6 +1,7 @@
 #include "app/StelvaneMain.h"
 
 #include "app/ErrorDisplay.h"
+#include "app/OpenController.h"
 #include "scene/Animation.h"
 #include "scene/Generators.h"
 #include "scene/PointImport.h"
@@ -55,9 +56,7 @@ template <typename Control> Control* placed(Control* C, int Left, int Top, int W
 }
 
 std::optional<QString> execDialog(DataFileDialog& Dialog) {
-  if (Dialog.exec() != QDialog::Accepted || Dialog.ChosenFile().isEmpty())
-    return std::nullopt;
-  return Dialog.ChosenFile();
+  return Dialog.Choose();
 }
 
 } // namespace
@@ -73,6 +72,7 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), openDialogRunner(execDialog) 
   if (const QScreen* s = screen())
     move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), s->availableGeometry()).topLeft());
   FormCreate();
+  Opening = new OpenController(*this);
   // A precise 1 ms timer from creation on; QTimer never queues missed ticks, so they cannot pile up.
   Timer1->start();
 }

@@ -23,6 +23,8 @@ class QTimer;
 
 namespace stelvane {
 
+class OpenController;
+
 // The viewer's main window: the anaglyph image, the tilt slider, the bar of buttons and fields,
 // the animation timer, and the scene and bitmaps they work on.
 class TForm1 : public QWidget {
@@ -83,6 +85,7 @@ public:
   // Owns RedBitmap and CyanBitmap; alive from FormCreate to FormDestroy.
   std::unique_ptr<StereoRenderer> Renderer;
   Scene Points; // DataPoints and SpherePoints
+  OpenController* Opening; // Ctrl+O, drops and the reading thread
 
 private:
   void createControls();

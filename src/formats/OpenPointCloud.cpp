@@ -9,13 +9,15 @@
 #include "formats/FormatError.h"
 #include "formats/GzipSource.h"
 #include "formats/InputBuffer.h"
+#include "formats/LasReader.h"
+#include "formats/PlyReader.h"
 #include "formats/PointCollector.h"
 
 namespace stelvane {
 
 namespace {
 
-enum class TFormat : std::uint8_t { fmText };
+enum class TFormat : std::uint8_t { fmText, fmPly, fmLas };
 
 // Deflate packs at most 1032 bytes into one.
 constexpr std::uint64_t deflateLimit = 1032;
@@ -27,7 +29,15 @@ std::string lowerCase(std::string Text) {
 }
 
 // The format of a stream that starts with Data, in a file whose name ends with Extension.
-TFormat findFormat(std::string_view /*Data*/, const std::string& /*Extension*/) {
+TFormat findFormat(std::string_view Data, const std::string& Extension) {
+  if (Data.starts_with("ply\n") || Data.starts_with("ply\r"))
+    return TFormat::fmPly;
+  if (Data.starts_with("LASF"))
+    return TFormat::fmLas;
+  if (Extension == ".ply")
+    return TFormat::fmPly;
+  if (Extension == ".las" || Extension == ".laz")
+    return TFormat::fmLas;
   return TFormat::fmText;
 }
 
@@ -35,6 +45,12 @@ void readPoints(TFormat Format, TInputBuffer& Input, const TSourceSize& Size, TP
   switch (Format) {
   case TFormat::fmText:
     ReadDelimitedText(Input, Size, Points);
+    break;
+  case TFormat::fmPly:
+    ReadPly(Input, Size, Points);
+    break;
+  case TFormat::fmLas:
+    ReadLas(Input, Size, Points);
     break;
   }
 }

@@ -1,7 +1,10 @@
 #include "formats/PointCollector.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
+#include "common/AvailableMemory.h"
 #include "common/HugePages.h"
 #include "formats/FormatError.h"
 
@@ -10,6 +13,31 @@ namespace stelvane {
 namespace {
 
 constexpr std::uint64_t firstGrowth = 1024;
+
+// "9.6 GB", "300 million": rounded to one decimal, without a trailing ".0".
+std::string rounded(double Value, const char* Unit) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.1f", Value);
+  std::string result = text;
+  if (result.ends_with(".0"))
+    result.resize(result.size() - 2);
+  return result + " " + Unit;
+}
+
+std::string bytesText(std::uint64_t Bytes) {
+  const auto b = static_cast<double>(Bytes);
+  return b >= 1e12 ? rounded(b / 1e12, "TB")
+         : b >= 1e9 ? rounded(b / 1e9, "GB")
+         : b >= 1e6 ? rounded(b / 1e6, "MB")
+                    : rounded(b / 1e3, "kB");
+}
+
+std::string pointsText(std::uint64_t Count) {
+  const auto n = static_cast<double>(Count);
+  return n >= 1e9 ? rounded(n / 1e9, "billion points")
+         : n >= 1e6 ? rounded(n / 1e6, "million points")
+                    : std::to_string(Count) + (Count == 1 ? " point" : " points");
+}
 
 } // namespace
 
@@ -26,6 +54,13 @@ bool TPointCollector::notFinite(double X, double Y, double Z) noexcept {
 void TPointCollector::reserve(std::uint64_t Count) {
   if (Count <= points.capacity())
     return;
+  // Refused here rather than by the system's out-of-memory killer once the pages are touched.
+  const std::uint64_t available = AvailableMemoryBytes();
+  if (Count > points.max_size() || Count > available / sizeof(ScenePoint)) {
+    const std::uint64_t needed = Count > UINT64_MAX / sizeof(ScenePoint) ? UINT64_MAX : Count * sizeof(ScenePoint);
+    throw EFormatError("needs " + bytesText(needed) + " for " + pointsText(Count) + "; " + bytesText(available) +
+                       " are available");
+  }
   PointSet bigger;
   bigger.reserve(Count);
   AdviseHugePages(bigger.data(), Count * sizeof(ScenePoint));

@@ -42,8 +42,9 @@ void ViewerSession::SetUp() {
             testing::UnitTest::GetInstance()->current_test_info()->name());
   std::filesystem::create_directories(folder);
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all); // also the viewer's runtime folder
+  const std::vector<std::string> arguments = ViewerArguments();
   viewer = std::make_unique<ChildProcess>(
-      STELVANE_VIEWER_PATH, std::vector<std::string>{},
+      STELVANE_VIEWER_PATH, arguments,
       std::vector<std::string>{"DISPLAY=" + server->DisplayName(), "QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=",
                                "LC_ALL=C.UTF-8", "QT_ACCESSIBILITY=0", "XDG_RUNTIME_DIR=" + folder.string()});
   X().MoveMouse(0, 0);
@@ -52,7 +53,8 @@ void ViewerSession::SetUp() {
       << "the viewer's window did not show (viewer running: " << viewer->Running() << ")";
   window = *found;
   // The start picture: plain white once the first ticks have drawn.
-  ExpectImage(TBitmap(ImageWidth, ImageHeight, clWhite));
+  if (arguments.empty())
+    ExpectImage(TBitmap(ImageWidth, ImageHeight, clWhite));
 }
 
 void ViewerSession::TearDown() {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace stelvane::e2e {
 
@@ -46,6 +47,9 @@ public:
   static void TearDownTestSuite();
 
 protected:
+  // The viewer's command line; a fixture may name a file it writes with WriteFile. With arguments
+  // the start picture is not checked, since the file may already show.
+  virtual std::vector<std::string> ViewerArguments() { return {}; }
   void SetUp() override;
   void TearDown() override;
 

@@ -1,80 +1,18 @@
 #include "formats/OpenPointCloud.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include "common/Errors.h"
 #include "scene/PointImport.h"
+#include "OpenTestSupport.h"
 
 namespace stelvane {
 namespace {
 
-constexpr int bitmapHeight = 800;
-
-// What an open gave: the error's message ("" when none) and the points.
-struct TOutcome {
-  std::string Message;
-  PointSet Points;
-};
-
-class OpenPointCloudTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "OpenPointCloudTest.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-
-  std::string writeFile(const std::string& Name, const std::string& Bytes) {
-    const std::string path = (dir / Name).string();
-    std::ofstream(path, std::ios::binary) << Bytes;
-    return path;
-  }
-
-  std::string writeGzip(const std::string& Name, const std::string& Bytes) {
-    const std::string path = (dir / Name).string();
-    gzFile file = gzopen(path.c_str(), "wb");
-    gzwrite(file, Bytes.data(), static_cast<unsigned>(Bytes.size()));
-    gzclose(file);
-    return path;
-  }
-
-  static TOutcome open(const std::string& Path, const OpenProgress& Progress = {}) {
-    TOutcome outcome;
-    try {
-      outcome.Points = OpenPointCloud(Path, bitmapHeight, Progress);
-    } catch (const EStelvaneError& error) {
-      outcome.Message = error.what();
-    }
-    return outcome;
-  }
-
-  TOutcome openText(const std::string& Name, const std::string& Bytes) { return open(writeFile(Name, Bytes)); }
-
-  std::filesystem::path dir;
-};
-
-void expectPoints(const PointSet& Actual, const PointSet& Expected) {
-  ASSERT_EQ(Actual.size(), Expected.size());
-  for (std::size_t i = 0; i < Actual.size(); ++i) {
-    SCOPED_TRACE("point " + std::to_string(i));
-    EXPECT_EQ(Actual[i].PenUp, Expected[i].PenUp);
-    EXPECT_DOUBLE_EQ(Actual[i].X, Expected[i].X);
-    EXPECT_DOUBLE_EQ(Actual[i].Y, Expected[i].Y);
-    EXPECT_DOUBLE_EQ(Actual[i].Z, Expected[i].Z);
-  }
-}
-
-// The four-line example of the import, scaled: every text form below holds the same points.
-const PointSet fourLinePoints = {{1, -160, -320, 160}, {0, 160, 320, -160}, {1, 0, -160, 320.0 / 3}};
+class OpenPointCloudTest : public TOpenFixture {};
 
 TEST_F(OpenPointCloudTest, TextFormsTable) {
   struct Case {
@@ -173,19 +111,13 @@ TEST_F(OpenPointCloudTest, GzipOfTextIsStreamed) {
   // Two members one after the other, as cat of two gzip files gives.
   const std::string first = writeGzip("first.gz", "0,0,0\n10,20,30\n");
   const std::string second = writeGzip("second.gz", "NaN,0,0\n5,5,5\n");
-  std::ifstream a(first, std::ios::binary), b(second, std::ios::binary);
-  const std::string joined = std::string(std::istreambuf_iterator<char>(a), {}) +
-                             std::string(std::istreambuf_iterator<char>(b), {});
+  const std::string joined = readFile(first) + readFile(second);
   expectPoints(open(writeFile("joined.txt", joined)).Points, fourLinePoints);
 }
 
 TEST_F(OpenPointCloudTest, DamagedGzipIsAnError) {
   const std::string path = writeGzip("cut.csv.gz", variedCsv(20000));
-  std::string bytes;
-  {
-    std::ifstream in(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string bytes = readFile(path);
   EXPECT_EQ(openText("cut.csv.gz", bytes.substr(0, bytes.size() / 2)).Message,
             "cut.csv.gz: the gzip data end early");
   bytes[bytes.size() / 2] ^= 0x55;

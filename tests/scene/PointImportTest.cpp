@@ -1,6 +1,8 @@
 #include "scene/PointImport.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -342,6 +344,47 @@ TEST_F(PointImportTest, ImportedNumbersAreCorrectlyRounded) {
   ASSERT_EQ(outcome.Points.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i)
     ASSERT_EQ(outcome.Points[i], expected[i]) << i;
+}
+
+TEST_F(PointImportTest, ScalingRoundsOnceFromExtendedPrecision) {
+  // The centre, the scales and each (value - centre) x scale stay in extended precision; only
+  // the stored result is rounded. Rounding every step to a double changes the last bit of
+  // about one coordinate in fifty.
+  std::mt19937_64 random(5);
+  std::uniform_real_distribution<double> coordinate(-1000.0, 1000.0);
+  std::string text;
+  PointSet raw;
+  char line[96];
+  for (int i = 0; i < 20000; ++i) {
+    const double x = coordinate(random), y = coordinate(random) * 0.37, z = coordinate(random) + 3.3;
+    std::snprintf(line, sizeof line, "%.17g,%.17g,%.17g\n", x, y, z);
+    text += line;
+    raw.push_back({std::uint8_t(i == 0), x, y, -z});
+  }
+  long double largest[3] = {}, smallest[3] = {};
+  for (int axis = 0; axis < 3; ++axis) {
+    const auto value = [axis](const ScenePoint& P) { return axis == 0 ? P.X : axis == 1 ? P.Y : P.Z; };
+    const auto [low, high] = std::minmax_element(raw.begin(), raw.end(),
+                                                 [&](const ScenePoint& A, const ScenePoint& B) { return value(A) < value(B); });
+    smallest[axis] = value(*low);
+    largest[axis] = value(*high);
+  }
+  const long double s = 320;
+  const long double xys = 2 * s / std::max(largest[0] - smallest[0], largest[1] - smallest[1]);
+  const long double scale[3] = {xys, xys, s / (largest[2] - smallest[2])};
+  const TOutcome outcome = importText(text);
+  ASSERT_EQ(outcome.Message, "");
+  ASSERT_EQ(outcome.Points.size(), raw.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const double in[3] = {raw[i].X, raw[i].Y, raw[i].Z};
+    const double out[3] = {outcome.Points[i].X, outcome.Points[i].Y, outcome.Points[i].Z};
+    for (int axis = 0; axis < 3; ++axis) {
+      const long double centre = (largest[axis] + smallest[axis]) / 2;
+      differing += out[axis] != static_cast<double>((in[axis] - centre) * scale[axis]);
+    }
+  }
+  EXPECT_EQ(differing, 0) << "of " << 3 * raw.size() << " coordinates";
 }
 
 TEST_F(PointImportTest, CrLfSplitByTheEndOfABlock) {

@@ -179,6 +179,29 @@ TEST_F(RenderToolTest, FailedImportsReportAndTheRestStillRuns) {
   EXPECT_EQ(header.Out, "data,0,1,1,2,-3\n"); // the point before the bad line stays, unscaled
 }
 
+TEST_F(RenderToolTest, OpenReadsAnyPointCloudInOrderWithTheOtherActions) {
+  std::ofstream(dir / "four.xyz") << "x y z\n0 0 0\n10 20 30\nNaN 0 0\n5 5 5\n";
+  const RunResult r = run("--random-data --open '" + (dir / "four.xyz").string() + "' --dump-points -");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  const auto out = lines(r.Out);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[0], "data,0,1,-160,-320,160");
+  EXPECT_EQ(out[1], "data,1,0,160,320,-160");
+}
+
+TEST_F(RenderToolTest, FailedOpensReportLeaveTheDataAndTheRestStillRuns) {
+  std::ofstream(dir / "four.csv") << "0,0,0\n10,20,30\nNaN,0,0\n5,5,5\n";
+  std::ofstream(dir / "data.txt") << "1 2 3\n4 5 6\nabc 1 2\n";
+  const RunResult r = run("--open '" + (dir / "four.csv").string() + "' --open '" + (dir / "data.txt").string() +
+                          "' --open '" + (dir / "missing.ply").string() + "' --unit-sphere --dump-points -");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Err, "stelvane-render: data.txt: line 3: 'abc' is not a number.\n"
+                   "stelvane-render: missing.ply: File not found.\n");
+  const auto out = lines(r.Out);
+  ASSERT_EQ(out.size(), 3u + 553u);
+  EXPECT_EQ(out[0], "data,0,1,-160,-320,160");
+}
+
 TEST_F(RenderToolTest, UnwritableOutputsFail) {
   const RunResult r = run("--random-data --output '" + (dir / "no/such/dir.png").string() +
                           "' --dump-points '" + (dir / "no/such/dir.csv").string() + "'");

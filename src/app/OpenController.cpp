@@ -1,0 +1,199 @@
+#include "app/OpenController.h"
+
+#include "app/DataFileDialog.h"
+#include "app/ErrorDisplay.h"
+#include "app/OpenProgressPanel.h"
+#include "app/StelvaneMain.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+
+namespace stelvane {
+
+namespace {
+
+// A read shorter than this shows no panel at all.
+constexpr int ProgressDelayMs = 330;
+constexpr int ProgressPollMs = 50;
+const QString FolderKey = QStringLiteral("OpenFolder");
+
+struct FormatFilter {
+  const char* Caption;
+  std::initializer_list<const char*> Extensions;
+};
+
+const FormatFilter FormatFilters[] = {
+    {"PLY files", {"ply"}},
+    {"LAS files", {"las"}},
+    {"Text files", {"csv", "txt", "xyz", "pts", "asc"}},
+    {"gzip files", {"gz"}},
+};
+
+// Both letter cases, since names such as SCAN.LAS are common and patterns match case-sensitively here.
+QString patterns(std::initializer_list<const char*> Extensions) {
+  QStringList list;
+  for (const char* e : Extensions) {
+    const QString extension = QString::fromLatin1(e);
+    list << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
+  }
+  return list.join(QLatin1Char(' '));
+}
+
+QStringList nameFilters() {
+  QStringList all;
+  QStringList filters;
+  for (const FormatFilter& f : FormatFilters) {
+    const QString p = patterns(f.Extensions);
+    all << p;
+    filters << QStringLiteral("%1 (%2)").arg(QString::fromLatin1(f.Caption), p);
+  }
+  filters.prepend(QStringLiteral("Point clouds (%1)").arg(all.join(QLatin1Char(' '))));
+  filters << QStringLiteral("All files (*)");
+  return filters;
+}
+
+// The folder of the last open, kept between runs.
+QSettings settings() {
+  return QSettings(QStringLiteral("stelvane"), QStringLiteral("stelvane"));
+}
+
+std::optional<QString> execDialog(DataFileDialog& Dialog) {
+  return Dialog.Choose();
+}
+
+// The first local file of a drag, if it carries any.
+std::optional<QString> firstLocalFile(const QMimeData* Data) {
+  if (!Data || !Data->hasUrls())
+    return std::nullopt;
+  for (const QUrl& url : Data->urls())
+    if (url.isLocalFile())
+      return url.toLocalFile();
+  return std::nullopt;
+}
+
+} // namespace
+
+OpenController::OpenController(TForm1& Form)
+    : QObject(&Form), form(Form), opener(new CloudOpener(this)), panel(new OpenProgressPanel(Form.Image1)),
+      progressDelay(new QTimer(this)), progressPoll(new QTimer(this)), dialogRunner(execDialog) {
+  opener->OnFinished = [this](OpenOutcome Outcome) { finished(std::move(Outcome)); };
+  connect(panel->CancelButton(), &QPushButton::clicked, this, &OpenController::Cancel);
+
+  progressDelay->setSingleShot(true);
+  progressDelay->setInterval(ProgressDelayMs);
+  connect(progressDelay, &QTimer::timeout, this, &OpenController::showProgress);
+  progressPoll->setInterval(ProgressPollMs);
+  connect(progressPoll, &QTimer::timeout, this, &OpenController::followProgress);
+
+  openAction = new QAction(QStringLiteral("Open..."), this);
+  openAction->setShortcut(QKeySequence::Open);
+  openAction->setShortcutContext(Qt::WindowShortcut);
+  connect(openAction, &QAction::triggered, this, [this] { RunHandler([&] { ShowOpenDialog(); }); });
+  Form.addAction(openAction);
+
+  Form.setAcceptDrops(true);
+  Form.installEventFilter(this);
+}
+
+void OpenController::Open(const QString& FileName) {
+  stopProgress();
+  openingName = QFileInfo(FileName).fileName();
+  opener->Start(QFile::encodeName(FileName).toStdString(), form.BitmapHeight());
+  progressDelay->start();
+}
+
+void OpenController::ShowOpenDialog() {
+  const std::optional<QString> fileName = dialogRunner(Dialog());
+  if (!fileName)
+    return;
+  settings().setValue(FolderKey, QFileInfo(*fileName).absolutePath());
+  Open(*fileName);
+}
+
+void OpenController::Cancel() {
+  opener->Cancel();
+  stopProgress();
+}
+
+void OpenController::SetDialogRunner(DialogRunner Runner) {
+  dialogRunner = Runner ? std::move(Runner) : DialogRunner(execDialog);
+}
+
+DataFileDialog& OpenController::Dialog() {
+  if (!dialog) {
+    dialog = new DataFileDialog(&form, QStringLiteral("Open Point Cloud"));
+    dialog->setNameFilters(nameFilters());
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setSizeGripEnabled(true);
+    const QString folder = settings().value(FolderKey).toString();
+    if (!folder.isEmpty() && QDir(folder).exists())
+      dialog->setDirectory(folder);
+  }
+  return *dialog;
+}
+
+bool OpenController::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched != &form)
+    return false;
+  switch (Event->type()) {
+  case QEvent::DragEnter:
+  case QEvent::DragMove: {
+    auto* drag = static_cast<QDropEvent*>(Event);
+    if (!firstLocalFile(drag->mimeData()))
+      return false;
+    drag->acceptProposedAction();
+    return true;
+  }
+  case QEvent::Drop: {
+    auto* drop = static_cast<QDropEvent*>(Event);
+    const std::optional<QString> file = firstLocalFile(drop->mimeData());
+    if (!file)
+      return false;
+    drop->acceptProposedAction();
+    RunHandler([&] { Open(*file); });
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
+void OpenController::finished(OpenOutcome Outcome) {
+  stopProgress();
+  RunHandler([&] {
+    if (Outcome.Error)
+      std::rethrow_exception(Outcome.Error);
+    form.Points.DataPoints = std::move(Outcome.Points);
+    // A person who opens a file wants to see it, also while "Rotate" is clear.
+    form.Button1Click();
+  });
+}
+
+void OpenController::showProgress() {
+  if (!opener->Busy())
+    return;
+  panel->Begin(openingName);
+  followProgress();
+  progressPoll->start();
+}
+
+void OpenController::followProgress() {
+  const CloudOpener::Progress progress = opener->CurrentProgress();
+  panel->Follow(progress.Done, progress.Total);
+}
+
+void OpenController::stopProgress() {
+  progressDelay->stop();
+  progressPoll->stop();
+  panel->hide();
+}
+
+} // namespace stelvane

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/CloudOpener.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QTimer;
+
+namespace stelvane {
+
+class DataFileDialog;
+class OpenProgressPanel;
+class TForm1;
+
+// The window's way to open point clouds: Ctrl+O and "Open..." show a file dialog, a dropped file
+// opens, and the file is read off the GUI thread. A panel shows the progress of a slow read and
+// can cancel it; the data set changes only when a whole file has been read.
+class OpenController : public QObject {
+  Q_OBJECT
+
+public:
+  // Runs the file dialog; the chosen file, or nothing when the user cancelled.
+  using DialogRunner = std::function<std::optional<QString>(DataFileDialog& Dialog)>;
+
+  explicit OpenController(TForm1& Form);
+
+  // Starts reading FileName; a read already going on is cancelled first.
+  void Open(const QString& FileName);
+  // Shows the file dialog and opens the chosen file.
+  void ShowOpenDialog();
+  // Stops the current read; the data set stays as it was.
+  void Cancel();
+  bool Busy() const noexcept { return opener->Busy(); }
+
+  // "Open..." with its shortcut Ctrl+O; the window carries it, and menus may add it.
+  QAction* OpenAction() const noexcept { return openAction; }
+  CloudOpener& Opener() noexcept { return *opener; }
+  OpenProgressPanel* ProgressPanel() const noexcept { return panel; }
+  // Replaces how the dialog is shown (tests answer for the user); empty restores exec().
+  void SetDialogRunner(DialogRunner Runner);
+  DataFileDialog& Dialog();
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+  void finished(OpenOutcome Outcome);
+  void showProgress();
+  void followProgress();
+  void stopProgress();
+
+  TForm1& form;
+  CloudOpener* opener;
+  OpenProgressPanel* panel;
+  QTimer* progressDelay; // a short read never shows the panel
+  QTimer* progressPoll;
+  QAction* openAction;
+  DataFileDialog* dialog = nullptr; // made at first use, then kept
+  DialogRunner dialogRunner;
+  QString openingName;
+};
+
+} // namespace stelvane

@@ -1,0 +1,214 @@
+#include "formats/LasReader.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "OpenTestSupport.h"
+#include "scene/PointImport.h"
+
+namespace stelvane {
+namespace {
+
+class LasReaderTest : public TOpenFixture {};
+
+using TRecord = std::array<std::int32_t, 3>;
+const std::vector<TRecord> threeRecords = {{0, 0, 0}, {1000, 2000, 3000}, {500, 500, 500}};
+const PointSet threePoints = {{1, -160, -320, 160}, {0, 160, 320, -160}, {0, 0, -160, 320.0 / 3}};
+constexpr std::uint16_t shortestRecord[] = {20, 28, 26, 34, 57, 63, 30, 36, 38, 59, 67};
+
+struct TLasLayout {
+  int Minor = 2;
+  int FormatByte = 0;
+  int ExtraBytes = 0;          // after the fields of the point format
+  std::uint32_t VlrBytes = 0;  // between the header and the points
+  double Scale[3] = {0.01, 0.01, 0.01};
+  double Offset[3] = {0, 0, 0};
+  bool LegacyCount = true;     // version 1.4: fill the legacy count as well as the 64-bit one
+  std::int64_t ClaimedCount = -1; // -1: the number of records
+};
+
+template <typename T> void put(std::string& Bytes, std::size_t At, T Value) {
+  std::memcpy(Bytes.data() + At, &Value, sizeof Value);
+}
+
+std::string makeLas(const TLasLayout& L, const std::vector<TRecord>& Records) {
+  const std::uint16_t headerSize = L.Minor >= 4 ? 375 : L.Minor == 3 ? 235 : 227;
+  const std::uint16_t recordLength =
+      static_cast<std::uint16_t>(shortestRecord[(L.FormatByte & 0x3f) % 11] + L.ExtraBytes);
+  const std::uint64_t count = L.ClaimedCount >= 0 ? std::uint64_t(L.ClaimedCount) : Records.size();
+  std::string bytes(headerSize + L.VlrBytes, '\0');
+  std::memcpy(bytes.data(), "LASF", 4);
+  bytes[24] = 1;
+  bytes[25] = static_cast<char>(L.Minor);
+  std::memcpy(bytes.data() + 26, "test", 4);
+  put<std::uint16_t>(bytes, 94, headerSize);
+  put<std::uint32_t>(bytes, 96, headerSize + L.VlrBytes);
+  put<std::uint8_t>(bytes, 104, static_cast<std::uint8_t>(L.FormatByte));
+  put<std::uint16_t>(bytes, 105, recordLength);
+  if (L.Minor < 4 || L.LegacyCount)
+    put<std::uint32_t>(bytes, 107, static_cast<std::uint32_t>(count));
+  for (int axis = 0; axis < 3; ++axis) {
+    put<double>(bytes, 131 + 8 * axis, L.Scale[axis]);
+    put<double>(bytes, 155 + 8 * axis, L.Offset[axis]);
+  }
+  if (L.Minor >= 4)
+    put<std::uint64_t>(bytes, 247, count);
+  for (std::size_t i = 0; i < L.VlrBytes; ++i)
+    bytes[headerSize + i] = static_cast<char>(0x5a);
+  for (const TRecord& r : Records) {
+    std::string record(recordLength, static_cast<char>(0xab));
+    for (int axis = 0; axis < 3; ++axis)
+      put<std::int32_t>(record, 4 * axis, r[axis]);
+    bytes += record;
+  }
+  return bytes;
+}
+
+TEST_F(LasReaderTest, VersionsAndPointFormatsTable) {
+  const int mostFormat[] = {1, 1, 3, 5, 10}; // by minor version
+  for (int minor = 0; minor <= 4; ++minor) {
+    for (int format = 0; format <= mostFormat[minor]; ++format) {
+      TLasLayout layout;
+      layout.Minor = minor;
+      layout.FormatByte = format;
+      layout.ExtraBytes = format % 3 == 1 ? 7 : 0;
+      layout.VlrBytes = format % 2 == 0 ? 54 + 100 : 0;
+      layout.LegacyCount = format < 6;
+      SCOPED_TRACE("LAS 1." + std::to_string(minor) + " point format " + std::to_string(format));
+      const TOutcome outcome = openText("scan.las", makeLas(layout, threeRecords));
+      EXPECT_EQ(outcome.Message, "");
+      expectPoints(outcome.Points, threePoints);
+    }
+  }
+}
+
+TEST_F(LasReaderTest, DecimalScalesGiveTheSamePointsAsTheirText) {
+  // Each coordinate is the decimal the writer meant, as a text file of the numbers gives it.
+  TLasLayout layout;
+  layout.Scale[0] = layout.Scale[1] = 0.001;
+  layout.Scale[2] = 0.01;
+  layout.Offset[0] = 431000.5;
+  layout.Offset[1] = -5200000;
+  layout.Offset[2] = 0.25;
+  std::vector<TRecord> records;
+  std::string csv;
+  std::uint32_t state = 7;
+  char line[128];
+  for (int i = 0; i < 20000; ++i) {
+    TRecord r;
+    for (int axis = 0; axis < 3; ++axis) {
+      state = state * 1664525u + 1013904223u;
+      r[axis] = static_cast<std::int32_t>(state % 200000000) - 100000000;
+    }
+    records.push_back(r);
+    const long long x = r[0] + 431000500LL, y = r[1] - 5200000000LL, z = r[2] + 25LL;
+    std::snprintf(line, sizeof line, "%s%lld.%03lld,%s%lld.%03lld,%s%lld.%02lld\n", x < 0 ? "-" : "", std::llabs(x) / 1000,
+                  std::llabs(x) % 1000, y < 0 ? "-" : "", std::llabs(y) / 1000, std::llabs(y) % 1000,
+                  z < 0 ? "-" : "", std::llabs(z) / 100, std::llabs(z) % 100);
+    csv += line;
+  }
+  const TOutcome las = openText("survey.las", makeLas(layout, records));
+  EXPECT_EQ(las.Message, "");
+  PointSet imported;
+  ImportPoints(writeFile("survey.csv", csv), '.', imported, bitmapHeight);
+  ASSERT_EQ(las.Points.size(), imported.size());
+  EXPECT_TRUE(las.Points == imported);
+}
+
+TEST_F(LasReaderTest, OtherScalesUseScaleAndOffset) {
+  TLasLayout layout;
+  layout.Scale[0] = layout.Scale[1] = layout.Scale[2] = 0.25;
+  layout.Offset[0] = 1e9;
+  const TOutcome outcome = openText("quarter.las", makeLas(layout, {{0, 0, 0}, {40, 80, 120}, {20, 20, 20}}));
+  EXPECT_EQ(outcome.Message, "");
+  expectPoints(outcome.Points, threePoints);
+}
+
+TEST_F(LasReaderTest, PointCountsLegacyAnd64Bit) {
+  TLasLayout layout;
+  layout.Minor = 4;
+  layout.FormatByte = 6;
+  layout.LegacyCount = false; // formats 6 to 10 leave the legacy count 0
+  expectPoints(openText("a.las", makeLas(layout, threeRecords)).Points, threePoints);
+  layout.FormatByte = 1;
+  layout.LegacyCount = true;
+  expectPoints(openText("b.las", makeLas(layout, threeRecords)).Points, threePoints);
+  // In 1.4 the 64-bit count holds: here it claims more than the legacy one and the file hold.
+  std::string bytes = makeLas(layout, threeRecords);
+  put<std::uint64_t>(bytes, 247, 5000000000ULL);
+  EXPECT_EQ(openText("c.las", bytes).Message, "c.las: point 4 of 5000000000: the file ends early");
+}
+
+TEST_F(LasReaderTest, ErrorsTable) {
+  TLasLayout laz;
+  laz.FormatByte = 0x80 | 3;
+  TLasLayout format11;
+  format11.Minor = 4;
+  format11.FormatByte = 11;
+  TLasLayout lying;
+  lying.ClaimedCount = 5000;
+  TLasLayout version15;
+  version15.Minor = 5;
+  TLasLayout zeroScale;
+  zeroScale.Scale[1] = 0;
+  std::string shortRecord = makeLas({}, threeRecords);
+  put<std::uint16_t>(shortRecord, 105, 19);
+  std::string smallHeader = makeLas({}, threeRecords);
+  put<std::uint16_t>(smallHeader, 94, 200);
+  std::string pointsInHeader = makeLas({}, threeRecords);
+  put<std::uint32_t>(pointsInHeader, 96, 100);
+  std::string beyondTheEnd = makeLas({}, threeRecords);
+  put<std::uint32_t>(beyondTheEnd, 96, 100000);
+  TLasLayout version14;
+  version14.Minor = 4;
+  version14.FormatByte = 6;
+  const std::string cut14Header = makeLas(version14, threeRecords).substr(0, 300);
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    std::string message;
+  } const cases[] = {
+      {"LAZ", "scan.laz", makeLas(laz, threeRecords),
+       "scan.laz: compressed LAZ is not supported; convert the file to uncompressed LAS first"},
+      {"LAZ named .las", "scan.las", makeLas(laz, threeRecords),
+       "scan.las: compressed LAZ is not supported; convert the file to uncompressed LAS first"},
+      {"point format 11", "scan.las", makeLas(format11, threeRecords), "scan.las: unsupported point format 11"},
+      {"count larger than the file", "scan.las", makeLas(lying, threeRecords),
+       "scan.las: point 4 of 5000: the file ends early"},
+      {"version 1.5", "scan.las", makeLas(version15, threeRecords), "scan.las: unsupported LAS version 1.5"},
+      {"zero scale", "scan.las", makeLas(zeroScale, threeRecords), "scan.las: header: invalid y scale factor"},
+      {"record shorter than its format", "scan.las", shortRecord,
+       "scan.las: header: point record length 19 is too short for point format 0"},
+      {"header size too small", "scan.las", smallHeader, "scan.las: header: header size 200 is too small for LAS 1.2"},
+      {"points inside the header", "scan.las", pointsInHeader, "scan.las: header: the point data start inside the header"},
+      {"points beyond the end", "scan.las", beyondTheEnd, "scan.las: header: the file ends before the point data"},
+      {"header cut short", "scan.las", makeLas({}, threeRecords).substr(0, 100),
+       "scan.las: header: the file ends inside the header"},
+      {"1.4 header cut short", "scan.las", cut14Header, "scan.las: header: the file ends inside the header"},
+      {"not a LAS file", "scan.las", "0,0,0\n1,1,1\n", "scan.las: not a LAS file (no LASF signature)"},
+      {"not a LAZ file", "scan.laz", std::string(400, 'x'), "scan.laz: not a LAS file (no LASF signature)"},
+      {"no points", "scan.las", makeLas({}, {}), "scan.las: the file holds no points"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(openText(c.file, c.bytes).Message, c.message);
+  }
+}
+
+TEST_F(LasReaderTest, GzipOfLas) {
+  TLasLayout layout;
+  layout.VlrBytes = 300000; // more than one window to skip before the points
+  const TOutcome outcome = open(writeGzip("scan.las.gz", makeLas(layout, threeRecords)));
+  EXPECT_EQ(outcome.Message, "");
+  expectPoints(outcome.Points, threePoints);
+}
+
+} // namespace
+} // namespace stelvane
