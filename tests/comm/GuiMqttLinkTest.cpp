@@ -73,7 +73,8 @@ TEST(GuiMqttLinkTest, TypedValueAppearsInTheOtherFieldOnTheGuiThread) {
   Settings.ClientName = "second";
   LinkedField Second(Window, Settings);
   ASSERT_TRUE(ShowActive(Window));
-  ASSERT_TRUE(ProcessEventsUntil([&] { return First.Link->Link().Online() && Second.Link->Link().Online(); }));
+  ASSERT_TRUE(
+      ProcessEventsUntil([&] { return First.Link->Link().Online() && Second.Link->Link().Online(); }));
 
   First.Edit->setFocus();
   TypeKeys(First.Edit, "<End><BS>42<Ret>");

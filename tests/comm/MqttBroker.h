@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace stelvane::mqtttest {
 
@@ -22,6 +23,8 @@ public:
   // Ends the broker and waits for it; its clients lose their connections at once.
   void Stop();
   int Port() const { return port; }
+  // Replaces the extra configuration for the next Start.
+  void SetExtraConfig(std::string ExtraConfig) { extraConfig = std::move(ExtraConfig); }
   // A scratch folder that lives as long as the broker (for password files, certificates).
   const std::filesystem::path& Folder() const { return folder; }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -128,6 +129,7 @@ protected:
     return Settings;
   }
 
+public:
   // Delivers the events of every peer until Done holds; false after the timeout.
   static bool DeliverUntil(std::initializer_list<Peer*> Peers, const std::function<bool()>& Done,
                            std::chrono::seconds Timeout = 10s) {
@@ -143,6 +145,7 @@ protected:
     return true;
   }
 
+protected:
   MqttBroker Broker;
 };
 
@@ -245,6 +248,75 @@ TEST_F(MqttLinkTest, ClosingWithQueuedMessagesReportsThem) {
   }
   EXPECT_EQ(Errors, std::vector<std::string>{"MQTT link closed before the broker confirmed 2 messages"});
   EXPECT_FALSE(Comm.OnSendString);
+}
+
+// Runs a shell command line for the fixtures below; false when it fails.
+bool RunShell(const std::string& Command) {
+  return std::system((Command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A broker that wants a user name and password, behind TLS with a certificate of its own CA.
+class MqttSecureLinkTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const std::string Dir = Broker.Folder().string() + "/";
+    ASSERT_TRUE(
+        RunShell(std::string(STELVANE_MOSQUITTO_PASSWD) + " -c -b " + Dir + "passwords panel " + Password));
+    // Elliptic-curve keys: made in milliseconds, where RSA keys would take a noticeable while.
+    const std::string Key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+    ASSERT_TRUE(
+        RunShell("cd " + Dir + " && openssl req -x509" + Key +
+            " -keyout ca.key -out ca.crt -days 2 -subj /CN=StelvaneTestCA && openssl req" + Key +
+            " -keyout server.key -out server.csr -subj /CN=127.0.0.1 && printf "
+            "'subjectAltName=IP:127.0.0.1\n' > san.ext && openssl x509 -req -in server.csr -CA ca.crt "
+            "-CAkey ca.key -CAcreateserial -out server.crt -days 2 -extfile san.ext"));
+    Broker.SetExtraConfig("allow_anonymous false\npassword_file " + Dir + "passwords\ncafile " + Dir +
+                          "ca.crt\ncertfile " + Dir + "server.crt\nkeyfile " + Dir + "server.key\n");
+    Broker.Start();
+  }
+
+  TMqttSettings Secure(const std::string& UserPassword) const {
+    TMqttSettings Settings;
+    Settings.Host = "127.0.0.1";
+    Settings.Port = Broker.Port();
+    Settings.UserName = "panel";
+    Settings.Password = UserPassword;
+    Settings.TlsCaFile = (Broker.Folder() / "ca.crt").string();
+    Settings.ReceiveOwn = true;
+    Settings.ReconnectDelay = 10ms;
+    return Settings;
+  }
+
+  static constexpr const char* Password = "s3cret-Pa55";
+  MqttBroker Broker;
+};
+
+TEST_F(MqttSecureLinkTest, RightPasswordOverTlsCarriesMessages) {
+  Peer Panel(Secure(Password));
+  ASSERT_TRUE(MqttLinkTest::DeliverUntil({&Panel}, [&] { return Panel.Link->Online(); }))
+      << ::testing::PrintToString(Panel.Errors());
+  Panel.Comm.SendReal(3, 1.0);
+  ASSERT_TRUE(MqttLinkTest::DeliverUntil({&Panel}, [&] { return !Panel.ValueEvents().empty(); }));
+  EXPECT_EQ(Panel.ValueEvents(), EventsOf({"000103000000000000000000F03F"}));
+}
+
+TEST_F(MqttSecureLinkTest, WrongPasswordIsReportedOnceWithoutThePassword) {
+  Peer Intruder(Secure("wrong-Pa55word"));
+  ASSERT_TRUE(MqttLinkTest::DeliverUntil({&Intruder}, [&] { return !Intruder.Errors().empty(); }));
+  EXPECT_EQ(Intruder.Errors(),
+            std::vector<std::string>{"Error MQTT broker 127.0.0.1:" + std::to_string(Broker.Port()) +
+                                     " refused the connection: Not authorized"});
+  EXPECT_FALSE(Intruder.Link->Online());
+}
+
+TEST_F(MqttSecureLinkTest, PlainConnectionToTheTlsPortFails) {
+  TMqttSettings Settings = Secure(Password);
+  Settings.TlsCaFile.clear();
+  Peer Plain(Settings);
+  ASSERT_TRUE(MqttLinkTest::DeliverUntil({&Plain}, [&] { return !Plain.Errors().empty(); }));
+  EXPECT_FALSE(Plain.Link->Online());
+  for (const auto& Line : Plain.Errors())
+    EXPECT_EQ(Line.find(Password), std::string::npos) << Line;
 }
 
 TEST(MqttLinkSettingsTest, RefusesSettingsItCannotUse) {
