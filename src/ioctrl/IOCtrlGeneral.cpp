@@ -35,8 +35,8 @@ QByteArray DragPayload(std::uint64_t Serial) {
 }
 
 bool IsNavigationKey(std::uint16_t Key) {
-  return Key == VK_END || Key == VK_HOME || Key == VK_LEFT || Key == VK_UP || Key == VK_RIGHT ||
-         Key == VK_DOWN || Key == VK_DELETE;
+  return Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_LEFT ||
+         Key == VK_UP || Key == VK_RIGHT || Key == VK_DOWN || Key == VK_DELETE;
 }
 
 // The virtual-key code of a Qt key. Digits and letters share their codes with ASCII; other
@@ -52,6 +52,10 @@ std::uint16_t VirtualKey(int Key) {
     return VK_RETURN;
   case Qt::Key_Escape:
     return VK_ESCAPE;
+  case Qt::Key_PageUp:
+    return VK_PRIOR;
+  case Qt::Key_PageDown:
+    return VK_NEXT;
   case Qt::Key_End:
     return VK_END;
   case Qt::Key_Home:

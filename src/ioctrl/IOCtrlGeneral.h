@@ -10,9 +10,14 @@
 #include <memory>
 #include <optional>
 
+#include "ioctrl/ValueText.h"
+
 class QMimeData;
 
 namespace stelvane {
+// The enumerations below are known to Qt's property system, so that property editors (Designer)
+// offer their members by name and .ui files store them.
+Q_NAMESPACE
 
 class TCommInterface;
 
@@ -21,9 +26,35 @@ using TNotifyEvent = std::function<void(QObject* Sender)>;
 
 // Which ticks of a scale carry a label.
 enum TTickLabels : std::uint8_t { tlNone, tlExtremes, tlZero, tlMajor, tlAll };
+Q_ENUM_NS(TTickLabels)
 
 // Whether an output control starts a drag by itself when the left button is pressed on it.
 enum TDragMode : std::uint8_t { dmManual, dmAutomatic };
+Q_ENUM_NS(TDragMode)
+
+// A sunken two-pixel border around a control, or none.
+enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
+Q_ENUM_NS(TBorderStyle)
+
+// The display formats as Qt's property system knows them: TIODataType's members under the same
+// names and ordinals, for the controls' Format properties and .ui files. The core's enumeration
+// stays free of Qt, so it cannot be registered itself.
+namespace qt {
+Q_NAMESPACE
+enum TIODataType : std::uint8_t {
+  dtNumber = stelvane::dtNumber,
+  dtScientific = stelvane::dtScientific,
+  dtUnitPrefix = stelvane::dtUnitPrefix,
+  dtPercent = stelvane::dtPercent,
+  dtAngleDeg = stelvane::dtAngleDeg,
+  dtAngleMin = stelvane::dtAngleMin,
+  dtAngleSec = stelvane::dtAngleSec,
+  dtTimeHr = stelvane::dtTimeHr,
+  dtTimeMin = stelvane::dtTimeMin,
+  dtTimeSec = stelvane::dtTimeSec
+};
+Q_ENUM_NS(TIODataType)
+} // namespace qt
 
 enum TDragState : std::uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
 
@@ -38,6 +69,8 @@ enum TVirtualKey : std::uint16_t {
   VK_TAB = 9,
   VK_RETURN = 13,
   VK_ESCAPE = 27,
+  VK_PRIOR = 33,
+  VK_NEXT = 34,
   VK_END = 35,
   VK_HOME = 36,
   VK_LEFT = 37,
@@ -62,8 +95,8 @@ private:
 class TTickMarks : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
-  Q_PROPERTY(std::uint16_t MajorSteps READ MajorSteps WRITE SetMajorSteps)
-  Q_PROPERTY(std::uint16_t MinorSteps READ MinorSteps WRITE SetMinorSteps)
+  Q_PROPERTY(int MajorSteps READ MajorSteps WRITE SetMajorSteps)
+  Q_PROPERTY(int MinorSteps READ MinorSteps WRITE SetMinorSteps)
   Q_PROPERTY(stelvane::TTickLabels Labels READ Labels WRITE SetLabels)
   Q_PROPERTY(QFont Font READ Font WRITE SetFont)
 
@@ -101,7 +134,7 @@ private:
 class T1DOutput : public QWidget {
   Q_OBJECT
   Q_PROPERTY(double Value READ Value WRITE SetValue)
-  Q_PROPERTY(stelvane::T1DOutput* Duplicate READ Duplicate WRITE SetDuplicate)
+  Q_PROPERTY(stelvane::T1DOutput* Duplicate READ Duplicate WRITE SetDuplicate DESIGNABLE false)
   Q_PROPERTY(stelvane::TDragMode DragMode READ DragMode WRITE SetDragMode)
 
 public:
@@ -155,10 +188,11 @@ private:
 class T1DInput : public QWidget {
   Q_OBJECT
   Q_PROPERTY(double Value READ Value WRITE SetValue)
-  Q_PROPERTY(stelvane::T1DOutput* Display READ Display WRITE SetDisplay)
-  Q_PROPERTY(std::uint16_t CommID READ CommID WRITE SetCommID)
-  Q_PROPERTY(
-      std::shared_ptr<stelvane::TCommInterface> CommInterface READ CommInterface WRITE SetCommInterface)
+  Q_PROPERTY(stelvane::T1DOutput* Display READ Display WRITE SetDisplay DESIGNABLE false)
+  // Property editors know int, not 16-bit numbers; a written int is taken modulo 65536.
+  Q_PROPERTY(int CommID READ CommID WRITE SetCommID)
+  Q_PROPERTY(std::shared_ptr<stelvane::TCommInterface> CommInterface READ CommInterface WRITE SetCommInterface
+                 DESIGNABLE false)
   Q_PROPERTY(bool CommSync READ CommSync WRITE SetCommSync)
   Q_PROPERTY(bool AcceptDrops READ AcceptDrops WRITE SetAcceptDrops)
 

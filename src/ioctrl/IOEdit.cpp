@@ -12,27 +12,6 @@
 
 namespace stelvane {
 
-namespace {
-
-// Draws the axis-parallel line from From to To as the platform's line drawing does: every
-// pixel but the end point; pixels outside the canvas are skipped.
-void DrawSegment(QImage& Canvas, QPoint From, QPoint To, QRgb Colour) {
-  const QPoint Delta = To - From;
-  const int Length = std::max(std::abs(Delta.x()), std::abs(Delta.y()));
-  const QPoint Step((Delta.x() > 0) - (Delta.x() < 0), (Delta.y() > 0) - (Delta.y() < 0));
-  QPoint P = From;
-  for (int i = 0; i < Length; ++i, P += Step)
-    if (Canvas.rect().contains(P))
-      Canvas.setPixel(P, Colour);
-}
-
-void DrawTwoSegments(QImage& Canvas, QPoint From, QPoint Through, QPoint To, const QColor& Colour) {
-  DrawSegment(Canvas, From, Through, Colour.rgb());
-  DrawSegment(Canvas, Through, To, Colour.rgb());
-}
-
-} // namespace
-
 TIOEdit::TIOEdit(QWidget* Parent) : T1DInput(Parent), FTimer(new QTimer(this)) {
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::IBeamCursor);
@@ -116,12 +95,7 @@ void TIOEdit::Paint() {
 }
 
 void TIOEdit::DrawBorder(QImage& C) const {
-  const int W = C.width(), H = C.height();
-  const QPalette& P = palette();
-  DrawTwoSegments(C, {0, H - 2}, {0, 0}, {W - 1, 0}, P.color(QPalette::Dark));
-  DrawTwoSegments(C, {0, H - 1}, {W - 1, H - 1}, {W - 1, -1}, P.color(QPalette::Light));
-  DrawTwoSegments(C, {1, H - 3}, {1, 1}, {W - 2, 1}, P.color(QPalette::Shadow));
-  DrawTwoSegments(C, {1, H - 2}, {W - 2, H - 2}, {W - 2, 0}, P.color(QPalette::Button));
+  DrawSunkenBorder(C, palette());
 }
 
 void TIOEdit::DrawValue() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ioctrl/ControlDrawing.h"
 #include "ioctrl/EditText.h"
 #include "ioctrl/IOCtrlGeneral.h"
 #include "ioctrl/ValueText.h"
@@ -12,20 +13,18 @@ class QTimer;
 
 namespace stelvane {
 
-enum TBorderStyle : std::uint8_t { bsNone, bsSingle };
-
 // The numeric edit control: a one-line field that shows its value in one of the display formats
 // and lets the user edit it with a caret of its own, drawn straight onto the control's canvas.
 class TIOEdit : public T1DInput {
   Q_OBJECT
   Q_PROPERTY(stelvane::TBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
-  Q_PROPERTY(std::uint16_t DecimalPlaces READ DecimalPlaces WRITE SetDecimalPlaces)
-  Q_PROPERTY(stelvane::TIODataType Format READ Format WRITE SetFormat)
+  Q_PROPERTY(int DecimalPlaces READ DecimalPlaces WRITE SetDecimalPlaces)
+  Q_PROPERTY(stelvane::qt::TIODataType Format READ QtFormat WRITE SetFormat)
   Q_PROPERTY(QColor Color READ Color WRITE SetColor)
 
 public:
   // Shown instead of a value that the display format cannot write (too large, not finite).
-  static constexpr const char* UnwritableText = "#####";
+  static constexpr const char* UnwritableText = UnwritableValueText;
   static constexpr int CaretBlinkMs = 500;
   static constexpr int DefaultWidth = 121;
 
@@ -39,6 +38,9 @@ public:
   TIODataType Format() const { return FFormat; }
   // The control never takes dtUnitPrefix: writing it leaves Format as it was.
   void SetFormat(TIODataType F);
+  // Format as Qt's property system knows it.
+  qt::TIODataType QtFormat() const { return qt::TIODataType(FFormat); }
+  void SetFormat(qt::TIODataType F) { SetFormat(TIODataType(F)); }
   QColor Color() const { return FColor; }
   void SetColor(const QColor& C);
 

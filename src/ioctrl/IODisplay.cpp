@@ -1,0 +1,117 @@
+#include "ioctrl/IODisplay.h"
+
+#include "common/Errors.h"
+#include "ioctrl/ControlDrawing.h"
+#include "ioctrl/Cp1252.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace stelvane {
+
+TIODisplay::TIODisplay(QWidget* Parent) : T1DOutput(Parent) {
+  FHookAfterUpdate = true; // DoValueSet draws the value already stored
+  FColor = palette().color(QPalette::Base);
+  resize(sizeHint());
+}
+
+void TIODisplay::SetFormat(TIODataType F) {
+  if (F == FFormat)
+    return;
+  FFormat = F;
+  Repaint();
+}
+
+void TIODisplay::SetDecimalPlaces(std::uint16_t D) {
+  if (D == FDecimalPlaces)
+    return;
+  FDecimalPlaces = D;
+  Repaint();
+}
+
+void TIODisplay::SetUnitText(const std::string& Text) {
+  if (Text == FUnitText)
+    return;
+  FUnitText = Text;
+  Repaint();
+}
+
+QString TIODisplay::QtUnitText() const {
+  return Cp1252ToQString(FUnitText);
+}
+
+void TIODisplay::SetQtUnitText(const QString& Text) {
+  SetUnitText(QStringToCp1252(Text));
+}
+
+void TIODisplay::SetAlignment(Qt::Alignment A) {
+  if (A == FAlignment)
+    return;
+  FAlignment = A;
+  Repaint();
+}
+
+void TIODisplay::SetBorderStyle(TBorderStyle B) {
+  if (B == FBorderStyle)
+    return;
+  FBorderStyle = B;
+  Repaint();
+}
+
+void TIODisplay::SetColor(const QColor& C) {
+  if (C == FColor)
+    return;
+  FColor = C;
+  Repaint();
+}
+
+std::string TIODisplay::Text() const {
+  try {
+    return ValueToStr(FFormat, FDecimalPlaces, FUnitText, Value());
+  } catch (const EStelvaneError&) {
+    return UnwritableValueText;
+  }
+}
+
+QSize TIODisplay::sizeHint() const {
+  return {DefaultWidth, QFontMetrics(font()).height() + (FBorderStyle == bsSingle ? 8 : 2)};
+}
+
+void TIODisplay::DoValueSet(bool Changed) {
+  if (Changed)
+    Repaint();
+}
+
+void TIODisplay::Repaint() {
+  if (canvas.size() != size())
+    canvas = QImage(size(), QImage::Format_RGB32);
+  if (canvas.isNull())
+    return;
+  canvas.fill(FColor);
+  const bool Single = FBorderStyle == bsSingle;
+  if (Single)
+    DrawSunkenBorder(canvas, palette());
+  // The text keeps the edit control's margins: inside the border and one pixel off it.
+  const QRect TextRect = Single ? canvas.rect().adjusted(4, 3, -4, -3) : canvas.rect().adjusted(1, 0, -1, 0);
+  QPainter P(&canvas);
+  P.setClipRect(TextRect);
+  P.setFont(font());
+  P.setPen(palette().color(QPalette::Text));
+  P.drawText(TextRect, int(FAlignment), Cp1252ToQString(Text()));
+  update();
+}
+
+void TIODisplay::paintEvent(QPaintEvent*) {
+  if (canvas.size() != size())
+    Repaint();
+  QPainter(this).drawImage(0, 0, canvas);
+}
+
+void TIODisplay::changeEvent(QEvent* Event) {
+  if (Event->type() == QEvent::FontChange || Event->type() == QEvent::PaletteChange)
+    Repaint();
+  T1DOutput::changeEvent(Event);
+}
+
+} // namespace stelvane
