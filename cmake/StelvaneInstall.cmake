@@ -9,6 +9,10 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
+# The libraries, headers and package config form the install component Development, the
+# Designer plugin the component Designer, so that either installs alone
+# (cmake --install build --component Development).
+#
 # Headers go under include/stelvane, keeping the layer folders; that folder is the include root,
 # so an installed program includes them as the tree does: #include <ioctrl/IOEdit.h>.
 set(STELVANE_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/stelvane)
@@ -22,11 +26,12 @@ function(stelvane_install_library target component)
   string(TOUPPER ${first} first)
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${component})
   target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${STELVANE_INSTALL_INCLUDEDIR}>)
-  install(TARGETS ${target} EXPORT Stelvane${first}${rest}Targets
+  install(TARGETS ${target} EXPORT Stelvane${first}${rest}Targets COMPONENT Development
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(EXPORT Stelvane${first}${rest}Targets NAMESPACE Stelvane:: DESTINATION ${STELVANE_INSTALL_CMAKEDIR})
+  install(EXPORT Stelvane${first}${rest}Targets NAMESPACE Stelvane:: DESTINATION ${STELVANE_INSTALL_CMAKEDIR}
+    COMPONENT Development)
 endfunction()
 
 stelvane_install_library(stelvane_core core)
@@ -39,6 +44,7 @@ endif()
 # Every header of the library layers; the viewer's own (src/app) and the Designer plugin's stay out.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/
   DESTINATION ${STELVANE_INSTALL_INCLUDEDIR}
+  COMPONENT Development
   FILES_MATCHING PATTERN "*.h"
   PATTERN "app" EXCLUDE
   PATTERN "designer" EXCLUDE)
@@ -49,4 +55,5 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/StelvaneConfig.cmake.i
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/StelvaneConfigVersion.cmake
   COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/StelvaneConfig.cmake ${PROJECT_BINARY_DIR}/StelvaneConfigVersion.cmake
-  DESTINATION ${STELVANE_INSTALL_CMAKEDIR})
+  DESTINATION ${STELVANE_INSTALL_CMAKEDIR}
+  COMPONENT Development)

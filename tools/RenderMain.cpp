@@ -1,6 +1,7 @@
 // stelvane-render: the viewer's actions and draw from the command line, without a display.
-#include "PngOutput.h"
+#include "FramePattern.h"
 #include "RenderOptions.h"
+#include "app/PngFile.h"
 #include "common/Errors.h"
 #include "formats/OpenPointCloud.h"
 #include "scene/Animation.h"
@@ -43,15 +44,22 @@ void runAction(const RenderAction& Action, Scene& S) {
   }
 }
 
+bool writePicture(const TBitmap& Picture, const std::string& FileName) {
+  try {
+    WritePng(PictureImage(Picture), QString::fromLocal8Bit(FileName.c_str()));
+    return true;
+  } catch (const EPictureWriteError& error) {
+    std::cerr << program << error.what() << '\n';
+    return false;
+  }
+}
+
 bool writeOutputs(const RenderOptions& Options, const Scene& S) {
   bool ok = true;
   if (!Options.OutputFile.empty()) {
     StereoRenderer renderer;
     renderer.Draw(S, Options.Settings);
-    if (!WritePng(renderer.RedBitmap(), Options.OutputFile)) {
-      std::cerr << program << "cannot write the picture to '" << Options.OutputFile << "'\n";
-      ok = false;
-    }
+    ok = writePicture(renderer.RedBitmap(), FramePattern(Options.OutputFile).Name(0)) && ok;
   }
   if (Options.DumpFile == "-") {
     WritePointDump(std::cout, S);

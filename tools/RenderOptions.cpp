@@ -1,5 +1,10 @@
 #include "RenderOptions.h"
 
+#include "FramePattern.h"
+#include "scene/Glasses.h"
+
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <functional>
@@ -23,8 +28,12 @@ Settings, anywhere on the line, for the draw:
   --eye-spacing V        default 100
   --screen-distance V    default 4000
   --connect-dots  --sphere-dots  --invert    the three check boxes (default clear)
+  --glasses PAIR         the inks of the two images: red-cyan (default), cyan-red (the same
+                         glasses worn the other way round), green-magenta, magenta-green, red-blue
 Outputs, after all actions:
-  --output FILE.png      draw once and write the 1200 x 800 picture as a 24-bit PNG
+  --output FILE.png      draw once and write the 1200 x 800 picture as a 24-bit PNG; a
+                         printf-style number in the name (frame-%03d.png) is the frame number,
+                         0 for a single picture; %% is a percent sign
   --dump-points FILE     write both sets as CSV lines "set,index,penup,x,y,z"; "-" is standard output
   --help, --version
 )";
@@ -50,6 +59,33 @@ double readReal(const std::string& Option, const std::string& Text) {
   if (!readNumber(Text, value))
     throw UsageError(Option + " needs a number, not '" + Text + "'");
   return value;
+}
+
+void readGlasses(const std::string& Text, RenderSettings& Settings) {
+  const GlassesPair* pair = FindGlasses(Text);
+  if (!pair)
+    throw UsageError("--glasses needs red-cyan, cyan-red, green-magenta, magenta-green or red-blue, not '" +
+                     Text + "'");
+  Settings.RedInk = pair->FirstInk;
+  Settings.CyanInk = pair->SecondInk;
+}
+
+// A lossy format would blend the two eyes' colours, so pictures are PNG only.
+std::string readOutput(const std::string& Pattern) {
+  try {
+    FramePattern{Pattern};
+  } catch (const std::invalid_argument& error) {
+    throw UsageError(std::string("--output ") + error.what());
+  }
+  const std::string png = ".png";
+  const bool isPng = Pattern.size() > png.size() &&
+                     std::equal(png.rbegin(), png.rend(), Pattern.rbegin(), [](char A, char B) {
+                       return A == std::tolower(static_cast<unsigned char>(B));
+                     });
+  if (!isPng)
+    throw UsageError("--output writes PNG only (a lossy format would mix the two eyes' colours), so '" +
+                     Pattern + "' must end in .png");
+  return Pattern;
 }
 
 using Handler = std::function<void(RenderOptions&, const std::string& Value)>;
@@ -105,7 +141,8 @@ const std::map<std::string, OptionSpec>& optionTable() {
        {false, [](RenderOptions& O, const std::string&) { O.Settings.ConnectDots = true; }}},
       {"--sphere-dots", {false, [](RenderOptions& O, const std::string&) { O.Settings.SphereDots = true; }}},
       {"--invert", {false, [](RenderOptions& O, const std::string&) { O.Settings.Invert = true; }}},
-      {"--output", {true, [](RenderOptions& O, const std::string& V) { O.OutputFile = V; }}},
+      {"--glasses", {true, [](RenderOptions& O, const std::string& V) { readGlasses(V, O.Settings); }}},
+      {"--output", {true, [](RenderOptions& O, const std::string& V) { O.OutputFile = readOutput(V); }}},
       {"--dump-points", {true, [](RenderOptions& O, const std::string& V) { O.DumpFile = V; }}},
       {"--help", {false, [](RenderOptions& O, const std::string&) { O.Help = true; }}},
       {"--version", {false, [](RenderOptions& O, const std::string&) { O.Version = true; }}},

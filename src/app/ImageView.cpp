@@ -32,9 +32,16 @@ void ImageView::SetPicture(const TBitmap& Picture) {
   update();
 }
 
-QRect ImageView::FitCentred(QSize Picture, QSize Area) {
+void ImageView::SetFitToWindow(bool On) {
+  if (On == fitToWindow)
+    return;
+  fitToWindow = On;
+  update();
+}
+
+QRect ImageView::FitCentred(QSize Picture, QSize Area, bool Enlarge) {
   QSize fitted = Picture;
-  if (Picture.width() > Area.width() || Picture.height() > Area.height())
+  if (Enlarge || Picture.width() > Area.width() || Picture.height() > Area.height())
     fitted = Picture.scaled(Area, Qt::KeepAspectRatio);
   const int left = (Area.width() - fitted.width()) / 2;
   const int top = (Area.height() - fitted.height()) / 2;
@@ -44,6 +51,8 @@ QRect ImageView::FitCentred(QSize Picture, QSize Area) {
 void ImageView::paintEvent(QPaintEvent* /*Event*/) {
   const auto start = std::chrono::steady_clock::now();
   QPainter painter(this);
+  // Nearest-neighbour scaling, also on a high-density screen: a blended pixel mixes the eyes' inks.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   const QRect target = PictureRect();
   fillMargins(painter, target);
   if (!picture.isNull()) {

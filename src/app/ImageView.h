@@ -10,7 +10,8 @@
 namespace stelvane {
 
 // The image control of the main window: shows the last picture handed to it, centred in its area,
-// shrunk to fit with its proportions kept when the area is smaller, never enlarged.
+// shrunk to fit with its proportions kept when the area is smaller, never enlarged, unless it is
+// set to fit the window. Scaling never blends pixels, which would mix the two eyes' colours.
 class ImageView : public QWidget {
   Q_OBJECT
 
@@ -21,10 +22,15 @@ public:
   void SetPicture(const TBitmap& Picture);
   const QImage& Picture() const noexcept { return picture; }
 
+  // Off at start; on, the picture fills as much of the area as its proportions allow.
+  void SetFitToWindow(bool On);
+  bool FitToWindow() const noexcept { return fitToWindow; }
+
   // Where the picture lands inside the widget.
-  QRect PictureRect() const { return FitCentred(picture.size(), size()); }
-  // A Picture-sized rectangle centred in Area, scaled down (proportions kept) only if it does not fit.
-  static QRect FitCentred(QSize Picture, QSize Area);
+  QRect PictureRect() const { return FitCentred(picture.size(), size(), fitToWindow); }
+  // A Picture-sized rectangle centred in Area, scaled down (proportions kept) if it does not fit,
+  // and scaled up to fill it when Enlarge is set.
+  static QRect FitCentred(QSize Picture, QSize Area, bool Enlarge = false);
 
   // Total time spent painting and the number of paints, for the speed benchmark.
   std::chrono::nanoseconds PaintTime() const noexcept { return paintTime; }
@@ -37,6 +43,7 @@ private:
   void fillMargins(QPainter& Painter, const QRect& Target);
 
   QImage picture;
+  bool fitToWindow = false;
   std::chrono::nanoseconds paintTime{};
   long paintCount = 0;
 };

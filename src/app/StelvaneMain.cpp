@@ -1,5 +1,6 @@
 #include "app/StelvaneMain.h"
 
+#include "app/ControlTips.h"
 #include "app/ErrorDisplay.h"
 #include "app/OpenController.h"
 #include "scene/Animation.h"
@@ -61,18 +62,22 @@ std::optional<QString> execDialog(DataFileDialog& Dialog) {
 
 } // namespace
 
-TForm1::TForm1(QWidget* Parent) : QWidget(Parent), openDialogRunner(execDialog) {
+TForm1::TForm1(QWidget* Parent)
+    : QWidget(Parent), openDialogRunner(execDialog) {
   setWindowTitle(QStringLiteral("Stelvane"));
   setFont(formFont());
   createControls();
   layOutControls();
   chainTabOrder();
   connectHandlers();
+  createPictureMenu();
+  SetControlTips(*this);
   resize(ClientWidth, ClientHeight);
   if (const QScreen* s = screen())
     move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), s->availableGeometry()).topLeft());
   FormCreate();
   Opening = new OpenController(*this);
+  Image1Menu->AddFirst(Opening->OpenAction());
   // A precise 1 ms timer from creation on; QTimer never queues missed ticks, so they cannot pile up.
   Timer1->start();
 }
@@ -198,6 +203,9 @@ RenderSettings TForm1::CurrentSettings() const {
   settings.ConnectDots = CheckBox2->isChecked();
   settings.SphereDots = CheckBox4->isChecked();
   settings.Invert = CheckBox3->isChecked();
+  settings.Zoom = Image1Gestures->Zoom();
+  settings.RedInk = Image1Menu->Glasses().FirstInk;
+  settings.CyanInk = Image1Menu->Glasses().SecondInk;
   return settings;
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/DataFileDialog.h"
 #include "app/ImageView.h"
+#include "app/PictureGestures.h"
+#include "app/PictureMenu.h"
 #include "ioctrl/IOEdit.h"
 #include "scene/Scene.h"
 #include "scene/StereoRenderer.h"
@@ -33,6 +35,8 @@ class TForm1 : public QWidget {
 public:
   // Runs the open-file dialog; the chosen file's name, or nothing when the user cancelled.
   using OpenDialogRunner = std::function<std::optional<QString>(DataFileDialog& Dialog)>;
+  // Runs the save dialog of the picture; the chosen name, or nothing when the user cancelled.
+  using SaveDialogRunner = std::function<std::optional<QString>(QFileDialog& Dialog)>;
 
   // Time spent per part of the draws so far, for the speed benchmark.
   struct DrawProfile {
@@ -56,6 +60,13 @@ public:
   // Replaces how Button3Click shows OpenDialog1 (tests answer for the user); empty restores exec().
   void SetOpenDialogRunner(OpenDialogRunner Runner);
   const DrawProfile& Profile() const noexcept { return profile; }
+
+  // The picture's context menu and its shortcuts: "Save Picture As..." asks for a name through
+  // the dialog runner and writes the shown picture as PNG; Copy puts it on the clipboard.
+  void SavePictureAs();
+  void CopyPicture();
+  // Replaces how SavePictureAs shows its dialog; empty restores exec().
+  void SetSaveDialogRunner(SaveDialogRunner Runner);
   // The settings the controls hold right now, as the renderer takes them.
   RenderSettings CurrentSettings() const;
   // The height the importer and the sphere generator scale to.
@@ -82,6 +93,9 @@ public:
   QSpinBox* SpinEdit1;
   QCheckBox* CheckBox4;
 
+  PictureMenu* Image1Menu;         // Image1's context menu
+  PictureGestures* Image1Gestures; // the mouse on Image1: turn, tilt, zoom
+
   // Owns RedBitmap and CyanBitmap; alive from FormCreate to FormDestroy.
   std::unique_ptr<StereoRenderer> Renderer;
   Scene Points; // DataPoints and SpherePoints
@@ -94,8 +108,13 @@ private:
   void chainTabOrder();
   void connectHandlers();
   DataFileDialog& openDialog();
+  void createPictureMenu();
+  QFileDialog& saveDialog();
+  QImage shownPicture() const;
 
   OpenDialogRunner openDialogRunner;
+  SaveDialogRunner saveDialogRunner; // empty: exec()
+  QFileDialog* savePictureDialog = nullptr;
   DrawProfile profile;
 };
 

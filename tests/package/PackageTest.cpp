@@ -32,8 +32,13 @@ protected:
     Root = fs::path(::testing::TempDir()) / ("stelvane-package-" + std::to_string(getpid()));
     fs::remove_all(Root);
     fs::create_directories(Root);
-    InstallStatus = Run(std::string(STELVANE_CMAKE) + " --install " + Quoted(STELVANE_BUILD_DIR) +
-                        " --prefix " + Quoted(Prefix()));
+    // The two components of the package, without the programs, which the test does not wait for.
+    for (const char* Component : {"Development", "Designer"}) {
+      InstallStatus = Run(std::string(STELVANE_CMAKE) + " --install " + Quoted(STELVANE_BUILD_DIR) +
+                          " --component " + Component + " --prefix " + Quoted(Prefix()));
+      if (InstallStatus != 0)
+        return;
+    }
   }
   static void TearDownTestSuite() { fs::remove_all(Root); }
 

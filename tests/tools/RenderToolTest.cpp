@@ -206,8 +206,81 @@ TEST_F(RenderToolTest, UnwritableOutputsFail) {
   const RunResult r = run("--random-data --output '" + (dir / "no/such/dir.png").string() +
                           "' --dump-points '" + (dir / "no/such/dir.csv").string() + "'");
   EXPECT_EQ(r.Status, 1);
-  EXPECT_NE(r.Err.find("cannot write the picture"), std::string::npos);
+  EXPECT_NE(r.Err.find("Cannot write the picture to '" + (dir / "no/such/dir.png").string() +
+                       "': No such file or directory\n"),
+            std::string::npos)
+      << r.Err;
   EXPECT_NE(r.Err.find("cannot write the points"), std::string::npos);
+}
+
+TEST_F(RenderToolTest, GlassesInkBothImagesInTheirPairsColours) {
+  const struct {
+    const char* Name;
+    stelvane::TColor First, Second;
+  } pairs[] = {{"red-cyan", 0xFF0000, 0x00FFFF},
+               {"cyan-red", 0x00FFFF, 0xFF0000},
+               {"green-magenta", 0x00FF00, 0xFF00FF},
+               {"magenta-green", 0xFF00FF, 0x00FF00},
+               {"red-blue", 0xFF0000, 0x0000FF}};
+  stelvane::Scene scene;
+  stelvane::CreateUnitSphere(scene.SpherePoints, 800);
+  stelvane::StereoRenderer redCyan;
+  redCyan.Draw(scene, stelvane::RenderSettings{});
+  for (const auto& pair : pairs) {
+    const std::string png = (dir / (std::string(pair.Name) + ".png")).string();
+    const RunResult r = run("--unit-sphere --glasses " + std::string(pair.Name) + " --output '" + png + "'");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const QImage image(QString::fromStdString(png));
+    ASSERT_EQ(image.size(), QSize(1200, 800));
+    int mismatches = 0;
+    for (int y = 0; y < 800; ++y)
+      for (int x = 0; x < 1200; ++x) {
+        const stelvane::TColor was = redCyan.RedBitmap().Pixel(x, y);
+        const stelvane::TColor expected = was == stelvane::clRed    ? pair.First
+                                          : was == stelvane::clCyan ? pair.Second
+                                                                    : was;
+        mismatches += (image.pixel(x, y) & 0xFFFFFFu) != expected;
+      }
+    EXPECT_EQ(mismatches, 0) << pair.Name;
+  }
+}
+
+TEST_F(RenderToolTest, OutputNameTakesAFrameNumberWhichIsZeroForOnePicture) {
+  const RunResult r = run("--random-data --output '" + (dir / "frame-%03d 100%%.png").string() + "'");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(QImage(QString::fromStdString((dir / "frame-000 100%.png").string())).size(), QSize(1200, 800));
+  EXPECT_EQ(run("--random-data --output '" + (dir / "plain.PNG").string() + "'").Status, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "plain.PNG"));
+}
+
+TEST_F(RenderToolTest, OutputRefusesOtherFormatsAndUnsafePatterns) {
+  const struct {
+    const char* Output;
+    const char* Says;
+  } cases[] = {
+      {"scene.jpg",
+       "--output writes PNG only (a lossy format would mix the two eyes' colours), so 'scene.jpg' "
+       "must end in .png"},
+      {"scene", "must end in .png"},
+      {".png%d", "must end in .png"},
+      {"f-%s.png", "--output 'f-%s.png' has a '%' that is not a frame number"},
+      {"f-%n.png", "is not a frame number"},
+      {"f-%d-%d.png", "has more than one frame number"},
+      {"f-%999999999999d.png", "wider than 32 characters"},
+      {"f-%.png", "is not a frame number"},
+      {"f-%", "is not a frame number"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = run(std::string("--random-data --output '") + c.Output + "'");
+    EXPECT_EQ(r.Status, 2) << c.Output;
+    EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
+  }
+  const RunResult glasses = run("--random-data --glasses blue-yellow");
+  EXPECT_EQ(glasses.Status, 2);
+  EXPECT_NE(
+      glasses.Err.find("--glasses needs red-cyan, cyan-red, green-magenta, magenta-green or red-blue, not "
+                       "'blue-yellow'"),
+      std::string::npos);
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+// The main window's additions on the picture: its context menu and what the menu's actions do.
+#include "app/ErrorDisplay.h"
+#include "app/PngFile.h"
+#include "app/StelvaneMain.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPushButton>
+
+namespace stelvane {
+
+void TForm1::createPictureMenu() {
+  Image1Menu = new PictureMenu(this);
+  Image1Gestures = new PictureGestures(*this);
+  // The actions live on the window as well, so their shortcuts work wherever the focus is.
+  addActions(Image1Menu->actions());
+  addActions(Image1Menu->GlassesMenu->actions());
+  Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Image1, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& At) { Image1Menu->popup(Image1->mapToGlobal(At)); });
+
+  connect(Image1Menu->FitToWindow, &QAction::toggled, Image1, &ImageView::SetFitToWindow);
+  connect(Image1Menu->ResetView, &QAction::triggered, this, [this] { Image1Gestures->ResetView(); });
+  connect(Image1Menu->SavePicture, &QAction::triggered, this,
+          [this] { RunHandler([&] { SavePictureAs(); }); });
+  connect(Image1Menu->CopyPicture, &QAction::triggered, this, [this] { RunHandler([&] { CopyPicture(); }); });
+  // New glasses show at once, also while the scene stands still.
+  for (QAction* glasses : Image1Menu->GlassesMenu->actions())
+    connect(glasses, &QAction::triggered, Button1, &QPushButton::click);
+}
+
+void TForm1::SetSaveDialogRunner(SaveDialogRunner Runner) {
+  saveDialogRunner = std::move(Runner);
+}
+
+void TForm1::SavePictureAs() {
+  QFileDialog& dialog = saveDialog();
+  std::optional<QString> fileName;
+  if (saveDialogRunner)
+    fileName = saveDialogRunner(dialog);
+  else if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    fileName = dialog.selectedFiles().constFirst();
+  if (fileName)
+    WritePng(shownPicture(), *fileName);
+}
+
+void TForm1::CopyPicture() {
+  QGuiApplication::clipboard()->setImage(shownPicture().convertToFormat(QImage::Format_RGB888));
+}
+
+// Before the first hand-off the image shows nothing; the renderer's plain start picture stands in.
+QImage TForm1::shownPicture() const {
+  return Image1->Picture().isNull() ? PictureImage(Renderer->RedBitmap()) : Image1->Picture();
+}
+
+QFileDialog& TForm1::saveDialog() {
+  if (!savePictureDialog) {
+    savePictureDialog = new QFileDialog(this, QStringLiteral("Save Picture As"));
+    savePictureDialog->setNameFilter(QStringLiteral("PNG pictures (*.png)"));
+    savePictureDialog->setDefaultSuffix(QStringLiteral("png"));
+    savePictureDialog->setFileMode(QFileDialog::AnyFile);
+    savePictureDialog->setAcceptMode(QFileDialog::AcceptSave);
+    savePictureDialog->selectFile(QStringLiteral("stelvane.png"));
+  }
+  return *savePictureDialog;
+}
+
+} // namespace stelvane

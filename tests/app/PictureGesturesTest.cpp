@@ -1,0 +1,159 @@
+#include "ShownWindow.h"
+
+#include "scene/Animation.h"
+
+#include <QSlider>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <numbers>
+
+namespace stelvane {
+namespace {
+
+class Gestures : public ShownWindow {
+protected:
+  QPoint centre() const { return form.Image1->rect().center(); }
+  // A left-button drag in Steps equal moves, each one a real mouse event.
+  void drag(QPoint From, QPoint By, int Steps = 4) {
+    QTest::mousePress(form.Image1, Qt::LeftButton, {}, From);
+    for (int i = 1; i <= Steps; ++i)
+      QTest::mouseMove(form.Image1, From + By * i / Steps);
+    QTest::mouseRelease(form.Image1, Qt::LeftButton, {}, From + By);
+  }
+  void wheel(int AngleDelta) {
+    const QPointF at = centre();
+    QWheelEvent event(at, form.Image1->mapToGlobal(at), QPoint(), QPoint(0, AngleDelta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form.Image1, &event);
+  }
+  void expectShown(const RenderSettings& Settings) {
+    EXPECT_TRUE(samePicture(form.Image1->Picture(), rendered(Settings)));
+  }
+};
+
+TEST_F(Gestures, SidewaysDragTurnsHalfADegreePerPixelLikeTheAnimation) {
+  form.Points.DataPoints = {{1, 0, 300, 0}, {0, 200, -100, 50}};
+  // 10 animation steps (50 degrees) are a 100 pixel drag to the right.
+  Scene expected = form.Points;
+  for (int i = 0; i < 10; ++i)
+    TurnScene(expected);
+  drag(centre() - QPoint(50, 0), QPoint(100, 0));
+  ASSERT_EQ(form.Points.DataPoints.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_NEAR(form.Points.DataPoints[i].X, expected.DataPoints[i].X, 1e-9);
+    EXPECT_NEAR(form.Points.DataPoints[i].Y, expected.DataPoints[i].Y, 1e-9);
+    EXPECT_EQ(form.Points.DataPoints[i].Z, expected.DataPoints[i].Z);
+  }
+  EXPECT_EQ(form.TrackBar1->value(), 0);
+  expectShown(form.CurrentSettings());
+
+  // Back to the left by the same amount: where it started, up to rounding.
+  drag(centre() + QPoint(50, 0), QPoint(-100, 0), 7);
+  EXPECT_NEAR(form.Points.DataPoints[0].X, 0, 1e-9);
+  EXPECT_NEAR(form.Points.DataPoints[0].Y, 300, 1e-9);
+}
+
+TEST_F(Gestures, UpAndDownDragMovesTheTiltSliderHalfADegreePerPixelWithinItsRange) {
+  showSphereAndCube();
+  const PointSet sphere = form.Points.SpherePoints;
+  drag(centre(), QPoint(0, 60)); // the near side follows the hand down
+  EXPECT_EQ(form.TrackBar1->value(), -30);
+  EXPECT_EQ(form.CurrentSettings().Tilt, -30);
+  EXPECT_EQ(form.Points.SpherePoints, sphere); // the tilt is never stored in the points
+  expectShown(form.CurrentSettings());
+
+  drag(centre() + QPoint(0, 300), QPoint(0, -500));
+  EXPECT_EQ(form.TrackBar1->value(), 90);
+  drag(centre() - QPoint(0, 300), QPoint(0, 600), 12);
+  EXPECT_EQ(form.TrackBar1->value(), -90);
+}
+
+TEST_F(Gestures, AnimationWaitsDuringADragAndGoesOnFromTheNewAngle) {
+  form.Points.DataPoints = {{1, 0, 300, 0}};
+  QTest::mouseClick(form.CheckBox1, Qt::LeftButton); // Rotate ticked again
+  const QPoint from = centre();
+  QTest::mousePress(form.Image1, Qt::LeftButton, {}, from);
+  EXPECT_EQ(form.Image1->cursor().shape(), Qt::ClosedHandCursor);
+  QTest::mouseMove(form.Image1, from + QPoint(20, 0));
+  const PointSet dragged = form.Points.DataPoints;
+  const long draws = form.Profile().Draws;
+  QTest::qWait(50);
+  EXPECT_EQ(form.Points.DataPoints, dragged);
+  EXPECT_EQ(form.Profile().Draws, draws);
+
+  QTest::mouseRelease(form.Image1, Qt::LeftButton, {}, from + QPoint(20, 0));
+  EXPECT_EQ(form.Image1->cursor().shape(), Qt::OpenHandCursor);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Profile().Draws >= draws + 3; }, 5000));
+  EXPECT_NE(form.Points.DataPoints, dragged);
+  // Every step turned on from the dragged angle: the radius stays, the turn is whole steps further.
+  const ScenePoint& p = form.Points.DataPoints[0];
+  EXPECT_NEAR(std::hypot(p.X, p.Y), 300, 1e-6);
+  const double degrees = std::atan2(p.X, p.Y) * 180 / std::numbers::pi - 10;
+  EXPECT_NEAR(std::remainder(degrees, 5), 0, 1e-6);
+}
+
+TEST_F(Gestures, RightButtonAndAStillClickNeitherTurnNorTilt) {
+  form.Points.DataPoints = {{1, 0, 300, 0}};
+  const PointSet before = form.Points.DataPoints;
+  QTest::mouseClick(form.Image1, Qt::LeftButton, {}, centre());
+  QTest::mousePress(form.Image1, Qt::MiddleButton, {}, centre());
+  QTest::mouseMove(form.Image1, centre() + QPoint(40, 40));
+  QTest::mouseRelease(form.Image1, Qt::MiddleButton, {}, centre() + QPoint(40, 40));
+  EXPECT_EQ(form.Points.DataPoints, before);
+  EXPECT_EQ(form.TrackBar1->value(), 0);
+  EXPECT_TRUE(form.Timer1->isActive());
+}
+
+TEST_F(Gestures, WheelZoomsInFourthRootOfTwoStepsBetweenAnEighthAndEight) {
+  showSphereAndCube();
+  EXPECT_EQ(form.CurrentSettings().Zoom, 1.0);
+  wheel(120);
+  EXPECT_DOUBLE_EQ(form.CurrentSettings().Zoom, std::pow(2.0, 0.25));
+  expectShown(form.CurrentSettings());
+  wheel(60); // half a notch of a fine wheel waits for the other half
+  EXPECT_DOUBLE_EQ(form.CurrentSettings().Zoom, std::pow(2.0, 0.25));
+  wheel(60);
+  EXPECT_DOUBLE_EQ(form.CurrentSettings().Zoom, std::sqrt(2.0));
+  wheel(120 * 20);
+  EXPECT_EQ(form.CurrentSettings().Zoom, 8.0);
+  wheel(-120 * 40);
+  EXPECT_EQ(form.CurrentSettings().Zoom, 0.125);
+  expectShown(form.CurrentSettings());
+}
+
+TEST_F(Gestures, ZoomOneDrawsTodaysPixels) {
+  showSphereAndCube();
+  const RenderSettings plain; // the renderer's own defaults: no zoom, red/cyan
+  expectShown(plain);
+  wheel(120 * 3);
+  wheel(-120 * 3);
+  EXPECT_EQ(form.CurrentSettings().Zoom, 1.0);
+  expectShown(plain);
+}
+
+TEST_F(Gestures, CtrlZeroAndDoubleClickResetZoomAndTilt) {
+  showSphereAndCube();
+  for (const bool byKey : {true, false}) {
+    wheel(-120 * 5);
+    drag(centre(), QPoint(0, 40));
+    ASSERT_NE(form.CurrentSettings().Zoom, 1.0);
+    ASSERT_EQ(form.TrackBar1->value(), -20);
+    if (byKey)
+      QTest::keyClick(form.IOEdit1, Qt::Key_0, Qt::ControlModifier); // from a field that takes plain keys
+    else
+      QTest::mouseDClick(form.Image1, Qt::LeftButton, {}, centre());
+    EXPECT_EQ(form.CurrentSettings().Zoom, 1.0) << byKey;
+    EXPECT_EQ(form.TrackBar1->value(), 0) << byKey;
+    expectShown(RenderSettings{});
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Gestures, ThePictureShowsAnOpenHand) {
+  EXPECT_EQ(form.Image1->cursor().shape(), Qt::OpenHandCursor);
+}
+
+} // namespace
+} // namespace stelvane

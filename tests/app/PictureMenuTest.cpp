@@ -1,0 +1,175 @@
+#include "ShownWindow.h"
+
+#include "app/PngFile.h"
+#include "scene/Glasses.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+namespace stelvane {
+namespace {
+
+class PictureMenuTest : public ShownWindow {
+protected:
+  QStringList texts(const QMenu& Menu) {
+    QStringList result;
+    for (const QAction* action : Menu.actions())
+      if (!action->isSeparator())
+        result << action->text();
+    return result;
+  }
+  // Image1 as painted on a screen of the given density.
+  QImage painted(qreal DevicePixelRatio) {
+    QImage image(form.Image1->size() * DevicePixelRatio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(DevicePixelRatio);
+    form.Image1->render(&image);
+    return image;
+  }
+  QRect pictureOnDevice(qreal DevicePixelRatio) {
+    const QRect r = form.Image1->PictureRect();
+    return QRect(r.topLeft() * DevicePixelRatio, r.size() * DevicePixelRatio);
+  }
+  // Saves through Ctrl+S with FileName as the user's answer to the dialog.
+  void saveAs(const QString& FileName) {
+    form.SetSaveDialogRunner([&](QFileDialog& Dialog) -> std::optional<QString> {
+      EXPECT_EQ(Dialog.acceptMode(), QFileDialog::AcceptSave);
+      return FileName;
+    });
+    QTest::keyClick(form.Button1, Qt::Key_S, Qt::ControlModifier);
+  }
+};
+
+TEST_F(PictureMenuTest, RightClickOnThePictureOpensItsMenu) {
+  EXPECT_EQ(texts(*form.Image1Menu), QStringList({"Open...", "Fit picture to window", "Reset zoom and tilt", "Glasses",
+                                                  "Save Picture As...", "Copy"}));
+  EXPECT_EQ(texts(*form.Image1Menu->GlassesMenu),
+            QStringList({"red/cyan", "cyan/red", "green/magenta", "magenta/green", "red/blue"}));
+  EXPECT_EQ(form.Image1Menu->FitToWindow->shortcut(), QKeySequence("Ctrl+F"));
+  EXPECT_EQ(form.Image1Menu->SavePicture->shortcut(), QKeySequence("Ctrl+S"));
+  EXPECT_EQ(form.Image1Menu->CopyPicture->shortcut(), QKeySequence("Ctrl+C"));
+  EXPECT_FALSE(form.Image1Menu->FitToWindow->isChecked());
+
+  // The platform turns a right click (or the menu key) into this event; offscreen it must be sent.
+  QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(100, 100),
+                            form.Image1->mapToGlobal(QPoint(100, 100)));
+  QApplication::sendEvent(form.Image1, &request);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.Image1Menu->isVisible(); }, 2000));
+  form.Image1Menu->close();
+}
+
+TEST_F(PictureMenuTest, EveryGlassesPairInksTheRenderersPictureInItsColours) {
+  showSphereAndCube();
+  for (const bool invert : {false, true}) {
+    if (invert != form.CheckBox3->isChecked())
+      QTest::mouseClick(form.CheckBox3, Qt::LeftButton);
+    RenderSettings redCyan = form.CurrentSettings();
+    redCyan.RedInk = clRed;
+    redCyan.CyanInk = clCyan;
+    const TBitmap reference = rendered(redCyan);
+    for (std::size_t i = 0; i < GlassesPairs.size(); ++i) {
+      const GlassesPair& pair = GlassesPairs[i];
+      form.Image1Menu->GlassesMenu->actions()[qsizetype(i)]->trigger(); // draws at once
+      EXPECT_EQ(&form.Image1Menu->Glasses(), &pair);
+      // Each red/cyan pixel becomes the pair's colour; both inks merge by AND on white, OR on black.
+      TBitmap expected = reference;
+      const TColor both = invert ? (pair.FirstInk | pair.SecondInk) : (pair.FirstInk & pair.SecondInk);
+      for (int y = 0; y < expected.Height(); ++y)
+        for (TColor* p = expected.ScanLine(y); p != expected.ScanLine(y) + expected.Width(); ++p)
+          *p = *p == clRed                          ? pair.FirstInk
+               : *p == clCyan                       ? pair.SecondInk
+               : *p == (invert ? clWhite : clBlack) ? both
+                                                    : *p;
+      EXPECT_TRUE(samePicture(form.Image1->Picture(), expected)) << pair.Name << " invert " << invert;
+    }
+  }
+  form.Image1Menu->GlassesMenu->actions()[0]->trigger();
+  EXPECT_TRUE(samePicture(form.Image1->Picture(), rendered(RenderSettings{.Invert = true})));
+}
+
+TEST_F(PictureMenuTest, PictureShowsOnlyItsFourColoursFittedOrNotOnAnyScreenDensity) {
+  showSphereAndCube();
+  const std::set<TColor> four = {clWhite, clBlack, clRed, clCyan};
+  struct Case {
+    QSize Window;
+    bool Fit;
+    QSize Picture;
+  } const cases[] = {
+      {{1237, 831}, false, {1200, 800}}, // today's window: the picture at its size
+      {{2037, 1331}, false, {1200, 800}},
+      {{2037, 1331}, true, {1950, 1300}}, // 2000 x 1300 area: scaled by 1.625, proportions kept
+      {{737, 531}, false, {700, 466}},    // shrunk to fit, as at start
+      {{737, 531}, true, {700, 466}},
+  };
+  for (const Case& c : cases) {
+    form.resize(c.Window);
+    if (form.Image1Menu->FitToWindow->isChecked() != c.Fit)
+      QTest::keyClick(form.Button1, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(form.Image1->FitToWindow(), c.Fit);
+    EXPECT_EQ(form.Image1->PictureRect().size(), c.Picture) << c.Window.width();
+    for (const qreal density : {1.0, 2.0}) {
+      const QImage image = painted(density);
+      EXPECT_EQ(coloursIn(image, pictureOnDevice(density)), four) << c.Window.width() << " " << density;
+    }
+  }
+}
+
+TEST_F(PictureMenuTest, SavedPictureIsTheShownOneAsA24BitPng) {
+  showSphereAndCube();
+  QTest::keyClick(form.Button1, Qt::Key_F, Qt::ControlModifier); // a fitted view still saves 1200 x 800
+  QTemporaryDir dir;
+  const QString name = dir.filePath(QStringLiteral("picture.png"));
+  saveAs(name);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  const QImage saved(name);
+  EXPECT_EQ(saved.size(), QSize(1200, 800));
+  EXPECT_TRUE(samePicture(saved, rendered(form.CurrentSettings())));
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray header = file.read(26);
+  EXPECT_EQ(header.mid(1, 3), "PNG");
+  EXPECT_EQ(int(header[24]), 8); // bits per channel
+  EXPECT_EQ(int(header[25]), 2); // truecolour without alpha
+}
+
+TEST_F(PictureMenuTest, SaveNamesAFileThatCannotBeWrittenAndWhy) {
+  QTemporaryDir dir;
+  saveAs(dir.filePath(QStringLiteral("picture.jpg")));
+  saveAs(dir.filePath(QStringLiteral("no-such-folder/picture.png")));
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("picture.jpg': only PNG is written"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("picture.png': No such file or directory"), std::string::npos) << errors[1];
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("picture.jpg"))));
+
+  form.SetSaveDialogRunner([](QFileDialog&) { return std::nullopt; }); // cancelled
+  QTest::keyClick(form.Button1, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(errors.size(), 2u);
+}
+
+TEST_F(PictureMenuTest, CtrlCCopiesThePicture) {
+  showSphereAndCube();
+  QTest::keyClick(form.Button1, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(samePicture(QGuiApplication::clipboard()->image(), rendered(form.CurrentSettings())));
+}
+
+TEST_F(PictureMenuTest, EveryControlSaysWhatItDoesInOneLine) {
+  const QWidget* const controls[] = {form.Image1,    form.TrackBar1, form.Button1,   form.CheckBox1,
+                                     form.Label1,    form.IOEdit1,   form.Label2,    form.IOEdit2,
+                                     form.Button3,   form.Button4,   form.Button2,   form.CheckBox2,
+                                     form.CheckBox3, form.Button5,   form.SpinEdit1, form.CheckBox4};
+  for (const QWidget* control : controls) {
+    EXPECT_FALSE(control->toolTip().isEmpty()) << control->metaObject()->className();
+    EXPECT_FALSE(control->toolTip().contains('\n'));
+  }
+  EXPECT_TRUE(form.Button5->toolTip().contains(QStringLiteral("as many random points on a sphere")));
+}
+
+} // namespace
+} // namespace stelvane
