@@ -1,6 +1,7 @@
 // stelvane-render: the viewer's actions and draw from the command line, without a display.
 #include "FramePattern.h"
 #include "RenderOptions.h"
+#include "TerminalText.h"
 #include "app/PngFile.h"
 #include "common/Errors.h"
 #include "formats/OpenPointCloud.h"
@@ -20,7 +21,22 @@ namespace {
 
 constexpr const char* program = "stelvane-render: ";
 
-void runAction(const RenderAction& Action, Scene& S) {
+// A message on standard error, one line; what it quotes from files and arguments may hold any byte.
+void printError(const std::string& Message) {
+  std::cerr << program << TerminalText(Message) << '\n';
+}
+
+// The viewer's state between actions: its scene and its renderer, which carries the pens and the
+// last picture from draw to draw.
+struct Viewer {
+  Scene Points;
+  StereoRenderer Renderer;
+  bool PictureCurrent = false; // the last action drew the picture --output writes
+};
+
+void runAction(const RenderAction& Action, const RenderOptions& Options, Viewer& V) {
+  Scene& S = V.Points;
+  V.PictureCurrent = false;
   switch (Action.What) {
   case RenderAction::Import:
     ImportPoints(Action.File, LocaleDecimalSeparator(), S.DataPoints, StereoRenderer::DefaultHeight);
@@ -41,6 +57,11 @@ void runAction(const RenderAction& Action, Scene& S) {
     for (int i = 0; i < Action.Count; ++i)
       TurnScene(S);
     break;
+  case RenderAction::Animate:
+    for (int i = 0; i < Action.Count; ++i)
+      V.Renderer.Step(S, Options.Settings);
+    V.PictureCurrent = Action.Count > 0;
+    break;
   }
 }
 
@@ -49,17 +70,18 @@ bool writePicture(const TBitmap& Picture, const std::string& FileName) {
     WritePng(PictureImage(Picture), QString::fromLocal8Bit(FileName.c_str()));
     return true;
   } catch (const EPictureWriteError& error) {
-    std::cerr << program << error.what() << '\n';
+    printError(error.what());
     return false;
   }
 }
 
-bool writeOutputs(const RenderOptions& Options, const Scene& S) {
+bool writeOutputs(const RenderOptions& Options, Viewer& V) {
+  const Scene& S = V.Points;
   bool ok = true;
   if (!Options.OutputFile.empty()) {
-    StereoRenderer renderer;
-    renderer.Draw(S, Options.Settings);
-    ok = writePicture(renderer.RedBitmap(), FramePattern(Options.OutputFile).Name(0)) && ok;
+    if (!V.PictureCurrent)
+      V.Renderer.Draw(S, Options.Settings);
+    ok = writePicture(V.Renderer.Picture(), FramePattern(Options.OutputFile).Name(0)) && ok;
   }
   if (Options.DumpFile == "-") {
     WritePointDump(std::cout, S);
@@ -69,8 +91,7 @@ bool writeOutputs(const RenderOptions& Options, const Scene& S) {
     if (file)
       WritePointDump(file, S);
     if (!file.flush() || (file.close(), !file)) {
-      std::cerr << program << "cannot write the points to '" << Options.DumpFile
-                << "': " << std::strerror(errno) << '\n';
+      printError("cannot write the points to '" + Options.DumpFile + "': " + std::strerror(errno));
       ok = false;
     }
   }
@@ -79,20 +100,20 @@ bool writeOutputs(const RenderOptions& Options, const Scene& S) {
 
 // Runs every action, going on after a failed one as the viewer does after an error box.
 int run(const RenderOptions& Options) {
-  Scene scene;
+  Viewer viewer{{}, StereoRenderer(StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight, Options.Threads)};
   bool ok = true;
   for (const RenderAction& action : Options.Actions) {
     try {
-      runAction(action, scene);
+      runAction(action, Options, viewer);
     } catch (const std::exception& error) {
-      std::cerr << program << ErrorDisplayText(error) << '\n';
+      printError(ErrorDisplayText(error));
       ok = false;
     }
   }
   try {
-    ok = writeOutputs(Options, scene) && ok;
+    ok = writeOutputs(Options, viewer) && ok;
   } catch (const std::exception& error) {
-    std::cerr << program << error.what() << '\n';
+    printError(error.what());
     ok = false;
   }
   return ok ? 0 : 1;
@@ -109,7 +130,8 @@ int main(int argc, char** argv) {
   try {
     options = ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const UsageError& error) {
-    std::cerr << program << error.what() << "\n\n" << RenderUsage;
+    printError(error.what());
+    std::cerr << '\n' << RenderUsage;
     return 2;
   }
   if (options.Help) {

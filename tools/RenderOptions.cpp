@@ -23,6 +23,7 @@ Actions:
   --unit-sphere          what "Create Unit Sphere" does
   --sphere-points N      what the button captioned "Button5" does with N in its count field
   --rotate N             N animation steps (the turn only)
+  --animate N            N animation steps as the viewer's ticks run them: each turns, then draws
 Settings, anywhere on the line, for the draw:
   --tilt DEG             the tilt slider's position, whole degrees from -90 to 90 (default 0)
   --eye-spacing V        default 100
@@ -30,8 +31,11 @@ Settings, anywhere on the line, for the draw:
   --connect-dots  --sphere-dots  --invert    the three check boxes (default clear)
   --glasses PAIR         the inks of the two images: red-cyan (default), cyan-red (the same
                          glasses worn the other way round), green-magenta, magenta-green, red-blue
+  --threads N            threads that share a draw (default: one per core; 1 draws on one thread);
+                         the picture is the same for every N
 Outputs, after all actions:
-  --output FILE.png      draw once and write the 1200 x 800 picture as a 24-bit PNG; a
+  --output FILE.png      write the 1200 x 800 picture as a 24-bit PNG: the last animated picture
+                         when --animate was the last action, else the picture of one more draw; a
                          printf-style number in the name (frame-%03d.png) is the frame number,
                          0 for a single picture; %% is a percent sign
   --dump-points FILE     write both sets as CSV lines "set,index,penup,x,y,z"; "-" is standard output
@@ -128,6 +132,13 @@ const std::map<std::string, OptionSpec>& optionTable() {
         [](RenderOptions& O, const std::string& V) {
           O.Actions.push_back({A::Rotate, {}, readWhole("--rotate", V, 0, INT_MAX)});
         }}},
+      {"--animate",
+       {true,
+        [](RenderOptions& O, const std::string& V) {
+          O.Actions.push_back({A::Animate, {}, readWhole("--animate", V, 0, INT_MAX)});
+        }}},
+      {"--threads",
+       {true, [](RenderOptions& O, const std::string& V) { O.Threads = readWhole("--threads", V, 1, 1024); }}},
       {"--tilt",
        {true,
         [](RenderOptions& O, const std::string& V) { O.Settings.Tilt = readWhole("--tilt", V, -90, 90); }}},

@@ -10,16 +10,17 @@ namespace stelvane {
 
 // One action of stelvane-render, run in the order given on the command line.
 struct RenderAction {
-  enum Kind { Import, RandomData, UnitSphere, SpherePoints, Rotate, Open };
+  enum Kind { Import, RandomData, UnitSphere, SpherePoints, Rotate, Open, Animate };
   Kind What;
   std::string File; // Import, Open
-  int Count = 0;    // SpherePoints, Rotate
+  int Count = 0;    // SpherePoints, Rotate, Animate
 };
 
 // The command line of stelvane-render: actions in order, the draw's settings, and the outputs.
 struct RenderOptions {
   std::vector<RenderAction> Actions;
   RenderSettings Settings;
+  int Threads = 0; // the renderer's thread count; 0: one per core
   std::string OutputFile; // empty: no picture
   std::string DumpFile;   // empty: no dump; "-": standard output
   bool Help = false;

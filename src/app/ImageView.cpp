@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 namespace stelvane {
 
@@ -28,8 +29,47 @@ ImageView::ImageView(QWidget* Parent) : QWidget(Parent) {
 }
 
 void ImageView::SetPicture(const TBitmap& Picture) {
+  for (const QImage& f : frames)
+    if (!f.isNull() && picture.constBits() == f.constBits())
+      picture = QImage(); // a wrapped frame is not ours to write: copy into an image of our own
   copyToImage(Picture, picture);
   update();
+}
+
+void ImageView::ShowFrame(const TBitmap& Frame, std::span<const TRect> Changed) {
+  const auto* bits = reinterpret_cast<const uchar*>(Frame.Data());
+  QImage* wrapped = nullptr;
+  for (QImage& f : frames)
+    if (f.constBits() == bits && f.width() == Frame.Width() && f.height() == Frame.Height())
+      wrapped = &f;
+  if (!wrapped) {
+    std::swap(frames[0], frames[1]);
+    frames[1] = QImage(bits, Frame.Width(), Frame.Height(), Frame.Width() * int(sizeof(TColor)),
+                       QImage::Format_RGB32);
+    wrapped = &frames[1];
+  }
+  const bool sameGeometry = picture.size() == wrapped->size();
+  picture = *wrapped;
+  if (sameGeometry)
+    updatePicture(Changed);
+  else
+    update();
+}
+
+// Repaints the changed rectangles where the picture is painted at its own size; a scaled picture
+// is repainted whole.
+void ImageView::updatePicture(std::span<const TRect> Changed) {
+  const QRect target = PictureRect();
+  if (target.size() != picture.size()) {
+    update();
+    return;
+  }
+  changedRects.clear();
+  for (const TRect& r : Changed)
+    changedRects.append(QRect(target.left() + r.Left, target.top() + r.Top, r.Right - r.Left, r.Bottom - r.Top));
+  QRegion region;
+  region.setRects(changedRects.constData(), int(changedRects.size()));
+  update(region);
 }
 
 void ImageView::SetFitToWindow(bool On) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "raster/Bitmap.h"
+#include "raster/Rect.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <chrono>
+#include <span>
 
 namespace stelvane {
 
@@ -18,9 +20,15 @@ class ImageView : public QWidget {
 public:
   explicit ImageView(QWidget* Parent = nullptr);
 
-  // Takes a copy of Picture and schedules a repaint; the caller may change Picture at once.
+  // Takes a copy of Picture and schedules a repaint of all of it; the caller may change Picture at once.
   void SetPicture(const TBitmap& Picture);
-  const QImage& Picture() const noexcept { return picture; }
+  // Shows Frame without copying it and repaints only Changed, rectangles in picture pixels that cover
+  // every pixel that differs from the picture shown before. Frame must stay alive and unchanged
+  // until the next ShowFrame or SetPicture (a double-buffered renderer's picture does), and its
+  // pixels carry 0xFF in the top byte, as opaque 32-bit images want.
+  void ShowFrame(const TBitmap& Frame, std::span<const TRect> Changed);
+  // A copy of the picture shown, which stays as it is whatever is shown later.
+  QImage Picture() const { return picture.copy(); }
 
   // Off at start; on, the picture fills as much of the area as its proportions allow.
   void SetFitToWindow(bool On);
@@ -41,8 +49,11 @@ protected:
 
 private:
   void fillMargins(QPainter& Painter, const QRect& Target);
+  void updatePicture(std::span<const TRect> Changed);
 
   QImage picture;
+  QImage frames[2]; // the last two frames shown, wrapped without copies, so alternating ones cost nothing
+  QList<QRect> changedRects; // kept to reuse its memory
   bool fitToWindow = false;
   std::chrono::nanoseconds paintTime{};
   long paintCount = 0;

@@ -186,12 +186,15 @@ void TForm1::connectHandlers() {
 }
 
 void TForm1::FormCreate() {
-  Renderer = std::make_unique<StereoRenderer>();
+  Renderer = std::make_unique<StereoRenderer>(StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight, 0,
+                                              StereoRenderer::OpaqueTop);
   Points = Scene{};
 }
 
 void TForm1::FormDestroy() {
   Timer1->stop();
+  if (Renderer)
+    Image1->SetPicture(Renderer->Picture()); // the view keeps a copy of its own, not the renderer's frame
   Renderer.reset();
 }
 
@@ -210,15 +213,20 @@ RenderSettings TForm1::CurrentSettings() const {
 }
 
 int TForm1::BitmapHeight() const noexcept {
-  return Renderer->RedBitmap().Height();
+  return Renderer->Height();
 }
 
 void TForm1::Button1Click() {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
-  Renderer->Draw(Points, CurrentSettings());
+  if (turnWithDraw) {
+    turnWithDraw = false;
+    Renderer->Step(Points, CurrentSettings());
+  } else {
+    Renderer->Draw(Points, CurrentSettings());
+  }
   const auto drawn = Clock::now();
-  Image1->SetPicture(Renderer->RedBitmap());
+  Image1->ShowFrame(Renderer->Picture(), Renderer->ChangedRects());
   profile.Render += drawn - start;
   profile.HandOff += Clock::now() - drawn;
   ++profile.Draws;
@@ -227,8 +235,14 @@ void TForm1::Button1Click() {
 void TForm1::Timer1Timer() {
   if (!CheckBox1->isChecked())
     return;
-  TurnScene(Points);
+  // The draw passes over every point anyway, so it turns them on the way; a click that does not
+  // draw (a disabled button) leaves the turn to be done here.
+  turnWithDraw = true;
   Button1->click();
+  if (turnWithDraw) {
+    turnWithDraw = false;
+    TurnScene(Points);
+  }
 }
 
 void TForm1::Button2Click() {

@@ -96,7 +96,7 @@ public:
   PictureMenu* Image1Menu;         // Image1's context menu
   PictureGestures* Image1Gestures; // the mouse on Image1: turn, tilt, zoom
 
-  // Owns RedBitmap and CyanBitmap; alive from FormCreate to FormDestroy.
+  // Owns the picture that stands in for RedBitmap and CyanBitmap; alive from FormCreate to FormDestroy.
   std::unique_ptr<StereoRenderer> Renderer;
   Scene Points; // DataPoints and SpherePoints
   OpenController* Opening; // Ctrl+O, drops and the reading thread
@@ -116,6 +116,7 @@ private:
   SaveDialogRunner saveDialogRunner; // empty: exec()
   QFileDialog* savePictureDialog = nullptr;
   DrawProfile profile;
+  bool turnWithDraw = false; // Timer1Timer's turn, left to the draw its click starts
 };
 
 } // namespace stelvane

@@ -47,6 +47,8 @@ std::string ErrorDisplayText(const std::string& Message) {
 std::string ErrorDisplayText(const std::exception& Error) {
   if (dynamic_cast<const std::bad_alloc*>(&Error))
     return ErrorDisplayText(EOutOfMemory().what());
+  if (const auto* own = dynamic_cast<const EStelvaneError*>(&Error))
+    return ErrorDisplayText(own->Message());
   return ErrorDisplayText(std::string(Error.what()));
 }
 

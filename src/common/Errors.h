@@ -9,7 +9,12 @@ namespace stelvane {
 // (before the error display's full-stop rule).
 class EStelvaneError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  explicit EStelvaneError(const std::string& Message) : std::runtime_error(Message), message(Message) {}
+  // The whole message: what() ends at the first NUL byte, which a quoted field may hold.
+  const std::string& Message() const noexcept { return message; }
+
+private:
+  std::string message;
 };
 
 // The floating-point faults that the arithmetic rules turn into errors.

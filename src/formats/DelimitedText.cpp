@@ -101,24 +101,32 @@ public:
 private:
   // Room for the points the file will hold, judged from its first block.
   void expectPoints(const TSourceSize& Size) {
-    if (Size.Exact == 0 || !input.Fill(TInputBuffer::Capacity))
-      return points.Expect(0, 0);
+    input.Fill(TInputBuffer::Capacity);
     const std::string_view block = input.Data();
+    if (Size.Expected == 0 || block.empty())
+      return;
     const auto lines = static_cast<std::uint64_t>(std::count(block.begin(), block.end(), '\n')) + 1;
     const double perByte = static_cast<double>(lines) / static_cast<double>(block.size());
-    const auto expected = static_cast<std::uint64_t>(perByte * static_cast<double>(Size.Exact) * 1.01) + 64;
-    points.Expect(expected, Size.Exact / shortestPointLine + 1);
+    const auto expected = static_cast<std::uint64_t>(perByte * static_cast<double>(Size.Expected) * 1.01) + 64;
+    points.Guess(std::min(expected, Size.Most / shortestPointLine + 1));
   }
 
   std::string place() const { return "line " + std::to_string(lineNumber); }
 
   // Whole lines of the common kind straight from the window, three plain numbers each.
   void readCommonLines() {
+    if (delimiter == ' ')
+      readCommonLines<true>();
+    else
+      readCommonLines<false>();
+  }
+
+  template <bool Blanks> void readCommonLines() {
     const std::string_view data = input.Data();
     const char* next = data.data();
     const char* last = next + data.size();
     double values[3];
-    while (const char* following = readCommonLine(next, last, values)) {
+    while (const char* following = readCommonLine<Blanks>(next, last, delimiter, decimalChar, values)) {
       ++lineNumber;
       store(values);
       next = following;
@@ -126,45 +134,50 @@ private:
     input.Consume(static_cast<std::size_t>(next - data.data()));
   }
 
-  // One line from First, if it is common and its line feed lies before Last: returns where the
-  // next line starts, or nullptr to leave the line to readLine.
-  const char* readCommonLine(const char* First, const char* Last, double (&Values)[3]) const {
-    const char* c = First;
-    bool blanksAfterLast = false;
+  // One line from C, if it is common and its line feed lies before Last: returns where the next
+  // line starts, or nullptr to leave the line to readLine. Blanks: fields apart by runs of
+  // blanks, else by Delimiter with optional spaces around the fields. The zero bytes after the
+  // data stop every loop over blanks.
+  template <bool Blanks>
+  static const char* readCommonLine(const char* C, const char* Last, char Delimiter, int DecimalChar,
+                                    double (&Values)[3]) {
     for (int field = 0; field < 3; ++field) {
-      while (isBlank(*c)) // the zero bytes after the data stop this
-        ++c;
-      c = QuickDecimal(c, Last, decimalChar, Values[field]);
-      if (c == nullptr)
-        return nullptr;
-      const char* blanksEnd = c;
-      while (isBlank(*blanksEnd))
-        ++blanksEnd;
-      if (field == 2) {
-        blanksAfterLast = blanksEnd != c;
-        c = blanksEnd;
-        break;
-      }
-      if (delimiter == ' ') {
-        if (blanksEnd == c)
-          return nullptr;
-        c = blanksEnd;
+      if constexpr (Blanks) {
+        while (isBlank(*C))
+          ++C;
       } else {
-        if (*blanksEnd != delimiter)
-          return nullptr;
-        c = blanksEnd + 1;
+        while (*C == ' ')
+          ++C;
+      }
+      C = QuickDecimal(C, Last, DecimalChar, Values[field]);
+      if (C == nullptr)
+        return nullptr;
+      if (field < 2) {
+        if constexpr (Blanks) {
+          if (!isBlank(*C))
+            return nullptr;
+        } else {
+          while (*C == ' ')
+            ++C;
+          if (*C != Delimiter)
+            return nullptr;
+          ++C;
+        }
       }
     }
-    if (c >= Last)
+    const char* lineEnd = C;
+    while (Blanks ? isBlank(*lineEnd) : *lineEnd == ' ')
+      ++lineEnd;
+    if (lineEnd >= Last)
       return nullptr;
-    if (*c == '\n')
-      return c + 1;
-    if (*c == '\r' && c + 1 < Last && c[1] == '\n')
-      return c + 2;
-    if (delimiter == ' ' ? !blanksAfterLast : *c != delimiter)
+    if (*lineEnd == '\n')
+      return lineEnd + 1;
+    if (*lineEnd == '\r' && lineEnd + 1 < Last && lineEnd[1] == '\n')
+      return lineEnd + 2;
+    if (Blanks ? lineEnd == C : *lineEnd != Delimiter)
       return nullptr;
     // Further columns: the line ends at its line feed.
-    const void* feed = std::memchr(c, '\n', static_cast<std::size_t>(Last - c));
+    const void* feed = std::memchr(lineEnd, '\n', static_cast<std::size_t>(Last - lineEnd));
     return feed ? static_cast<const char*>(feed) + 1 : nullptr;
   }
 

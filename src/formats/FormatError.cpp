@@ -4,9 +4,13 @@ namespace stelvane {
 
 std::string QuoteText(std::string_view Text) {
   constexpr std::size_t longest = 40;
-  if (Text.size() <= longest)
-    return "'" + std::string(Text) + "'";
-  return "'" + std::string(Text.substr(0, longest)) + "...'";
+  // Appended piece by piece: GCC 12 warns wrongly about a literal plus a temporary in Release.
+  std::string quoted(1, '\'');
+  quoted.append(Text.substr(0, longest));
+  if (Text.size() > longest)
+    quoted.append("...");
+  quoted.push_back('\'');
+  return quoted;
 }
 
 std::string RecordPlace(const char* Kind, std::uint64_t Index, std::uint64_t Count) {

@@ -6,7 +6,9 @@
 namespace stelvane {
 
 TInputBuffer::TInputBuffer(TByteSource& Source)
-    : source(Source), buffer(std::make_unique<char[]>(Capacity + Slack)) {}
+    : source(Source), buffer(std::make_unique_for_overwrite<char[]>(Capacity + Slack)) {
+  std::memset(buffer.get(), 0, Slack);
+}
 
 bool TInputBuffer::More() {
   if (ended)

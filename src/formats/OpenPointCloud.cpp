@@ -72,10 +72,15 @@ PointSet openFile(const std::string& FileName, int BitmapHeight, const OpenProgr
       extension = lowerCase(path.stem().extension().string());
     TGzipSource inflated(input);
     TInputBuffer inner(inflated);
-    inner.Fill(4);
+    inner.Fill(TInputBuffer::Capacity);
     TSourceSize innerSize;
     if (file.Size() != 0 && file.Size() <= innerSize.Most / deflateLimit)
       innerSize.Most = file.Size() * deflateLimit;
+    // The ratio of the first block, for the readers' first guess of the number of points.
+    if (file.Size() != 0 && input.Consumed() != 0)
+      innerSize.Expected = static_cast<std::uint64_t>(static_cast<double>(inner.Data().size()) /
+                                                      static_cast<double>(input.Consumed()) *
+                                                      static_cast<double>(file.Size()));
     readPoints(findFormat(inner.Data(), extension), inner, innerSize, points);
   }
   return points.Finish(BitmapHeight);

@@ -13,6 +13,7 @@ namespace stelvane {
 namespace {
 
 constexpr std::uint64_t firstGrowth = 1024;
+constexpr std::uint64_t quietlyAllowed = (std::uint64_t(16) << 20) / sizeof(ScenePoint); // points in 16 MiB
 
 // "9.6 GB", "300 million": rounded to one decimal, without a trailing ".0".
 std::string rounded(double Value, const char* Unit) {
@@ -55,7 +56,8 @@ void TPointCollector::reserve(std::uint64_t Count) {
   if (Count <= points.capacity())
     return;
   // Refused here rather than by the system's out-of-memory killer once the pages are touched.
-  const std::uint64_t available = AvailableMemoryBytes();
+  // Asking costs about a millisecond, more than a small file takes to read.
+  const std::uint64_t available = Count <= quietlyAllowed ? UINT64_MAX : AvailableMemoryBytes();
   if (Count > points.max_size() || Count > available / sizeof(ScenePoint)) {
     const std::uint64_t needed = Count > UINT64_MAX / sizeof(ScenePoint) ? UINT64_MAX : Count * sizeof(ScenePoint);
     throw EFormatError("needs " + bytesText(needed) + " for " + pointsText(Count) + "; " + bytesText(available) +
@@ -70,6 +72,11 @@ void TPointCollector::reserve(std::uint64_t Count) {
 
 void TPointCollector::Expect(std::uint64_t Count, std::uint64_t Bound) {
   reserve(std::min(Count, Bound));
+}
+
+void TPointCollector::Guess(std::uint64_t Count) {
+  if (Count <= quietlyAllowed || Count <= AvailableMemoryBytes() / 2 / sizeof(ScenePoint))
+    reserve(Count);
 }
 
 void TPointCollector::grow() {

@@ -15,17 +15,21 @@ public:
   // Prepares for Count points as the file claims them, holding room for at most Bound at first
   // (a header may lie). Throws EFormatError when Count points would not fit in memory.
   void Expect(std::uint64_t Count, std::uint64_t Bound);
+  // Room for about Count points as a reader estimates them, when memory allows: an estimate
+  // is no reason to refuse a file.
+  void Guess(std::uint64_t Count);
 
   // Stores the point of file coordinates x, y, z as X = x, Y = y, Z = -z; a NaN lifts the pen
   // instead. False, and nothing stored, when a coordinate is infinite.
   bool Add(double X, double Y, double Z) {
-    if (!std::isfinite(X) || !std::isfinite(Y) || !std::isfinite(Z))
+    // One test for all three: the difference of a value and itself is 0 only when it is finite.
+    if (!((X - X) + (Y - Y) + (Z - Z) == 0))
       return notFinite(X, Y, Z);
-    if (points.size() == points.capacity())
+    if (points.size() == points.capacity()) [[unlikely]]
       grow();
     const ScenePoint point{penUp, X, Y, -Z};
     points.push_back(point);
-    penUp = false;
+    penUp = 0;
     extremes.Include(point);
     return true;
   }

@@ -1,101 +1,11 @@
 #include "raster/ClippedLine.h"
 
-#include <algorithm>
-#include <cstdint>
-
 namespace stelvane {
 
-namespace {
-
-// Products of two 33-bit distances need more than 64 bits.
-__extension__ using Int128 = __int128;
-
-Int128 ceilDiv(Int128 A, Int128 B) { // B > 0
-  Int128 q = A / B;
-  return (A % B > 0) ? q + 1 : q;
-}
-
-// One line in major/minor terms: pixel i sits at (A0 + SA * i, B0 + SB * m(i)) with
-// m(i) = floor((2 * i * DM + N) / (2 * N)), 0 <= DM <= N.
-struct LineSteps {
-  std::int64_t A0, B0;
-  int SA, SB;
-  std::int64_t N, DM;
-};
-
-// The index range [Lo, Hi] of the pixels whose major coordinate lies in 0..Limit-1.
-void clipMajor(const LineSteps& L, std::int64_t Limit, std::int64_t& Lo, std::int64_t& Hi) {
-  if (L.SA > 0) {
-    Lo = std::max<std::int64_t>(Lo, -L.A0);
-    Hi = std::min<std::int64_t>(Hi, Limit - 1 - L.A0);
-  } else {
-    Lo = std::max<std::int64_t>(Lo, L.A0 - (Limit - 1));
-    Hi = std::min<std::int64_t>(Hi, L.A0);
-  }
-}
-
-// Narrows [Lo, Hi] to the pixels whose minor coordinate lies in 0..Limit-1, solving m(i) for i.
-void clipMinor(const LineSteps& L, std::int64_t Limit, std::int64_t& Lo, std::int64_t& Hi) {
-  std::int64_t mLo = L.SB > 0 ? -L.B0 : L.B0 - (Limit - 1);
-  std::int64_t mHi = L.SB > 0 ? Limit - 1 - L.B0 : L.B0;
-  if (L.DM == 0) {
-    if (mLo > 0 || mHi < 0)
-      Hi = Lo - 1;
-    return;
-  }
-  // m(i) >= M  <=>  i >= (2M - 1) * N / (2 * DM)
-  if (mLo > 0)
-    Lo = std::max<std::int64_t>(Lo, std::int64_t(ceilDiv(Int128(2 * mLo - 1) * L.N, Int128(2) * L.DM)));
-  if (mHi < L.DM)
-    Hi = std::min<std::int64_t>(Hi, std::int64_t(ceilDiv(Int128(2 * mHi + 1) * L.N, Int128(2) * L.DM) - 1));
-}
-
-template <bool XMajor> void plot(TBitmap& Target, const LineSteps& L, TColor Color) {
-  const std::int64_t majorLimit = XMajor ? Target.Width() : Target.Height();
-  const std::int64_t minorLimit = XMajor ? Target.Height() : Target.Width();
-  std::int64_t lo = 0, hi = L.N - 1;
-  clipMajor(L, majorLimit, lo, hi);
-  clipMinor(L, minorLimit, lo, hi);
-  if (lo > hi)
-    return;
-  // Bresenham from pixel lo: the error term is the remainder of m(lo)'s division.
-  const std::int64_t twoN = 2 * L.N, twoDM = 2 * L.DM;
-  std::int64_t rem = L.N, minor = 0;
-  if (lo > 0) {
-    const Int128 num = Int128(2) * lo * L.DM + L.N;
-    rem = std::int64_t(num % twoN);
-    minor = std::int64_t(num / twoN);
-  }
-  const std::int64_t a = L.A0 + L.SA * lo, b = L.B0 + L.SB * minor;
-  const std::ptrdiff_t width = Target.Width();
-  TColor* const pixels = Target.Data();
-  // An index, not a pointer: after the last pixel it may step outside the bitmap.
-  std::ptrdiff_t pixel = XMajor ? b * width + a : a * width + b;
-  const std::ptrdiff_t majorStep = XMajor ? L.SA : L.SA * width;
-  const std::ptrdiff_t minorStep = XMajor ? L.SB * width : L.SB;
-  for (std::int64_t i = lo; i <= hi; ++i) {
-    pixels[pixel] = Color;
-    pixel += majorStep;
-    rem += twoDM;
-    if (rem >= twoN) {
-      rem -= twoN;
-      pixel += minorStep;
-    }
-  }
-}
-
-} // namespace
-
 void DrawClippedLine(TBitmap& Target, int X0, int Y0, int X1, int Y1, TColor Color) noexcept {
-  const std::int64_t dx = std::int64_t(X1) - X0, dy = std::int64_t(Y1) - Y0;
-  const std::int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-  const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-  if (adx == 0 && ady == 0)
-    return;
-  if (adx >= ady)
-    plot<true>(Target, LineSteps{X0, Y0, sx, sy, adx, ady}, Color);
-  else
-    plot<false>(Target, LineSteps{Y0, X0, sy, sx, ady, adx}, Color);
+  TColor* const pixels = Target.Data();
+  TraceClippedLine(Target.Width(), Target.Height(), Target.Width(), X0, Y0, X1, Y1,
+                   [pixels, Color](std::ptrdiff_t Pixel) { pixels[Pixel] = Color; });
 }
 
 } // namespace stelvane

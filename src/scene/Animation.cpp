@@ -5,19 +5,20 @@
 
 namespace stelvane {
 
+TurnAngle AnimationStepAngle() noexcept {
+  const double angle = std::numbers::pi / 36;
+  return {std::sin(angle), std::cos(angle)};
+}
+
 void TurnPoints(PointSet& Points, double Sin, double Cos) noexcept {
-  for (ScenePoint& p : Points) {
-    const double x = p.X, y = p.Y;
-    p.X = x * Cos + y * Sin;
-    p.Y = -x * Sin + y * Cos;
-  }
+  for (ScenePoint& p : Points)
+    TurnPoint(p, Sin, Cos);
 }
 
 void TurnScene(Scene& S) noexcept {
-  const double angle = std::numbers::pi / 36;
-  const double s = std::sin(angle), c = std::cos(angle);
-  TurnPoints(S.DataPoints, s, c);
-  TurnPoints(S.SpherePoints, s, c);
+  const TurnAngle a = AnimationStepAngle();
+  TurnPoints(S.DataPoints, a.Sin, a.Cos);
+  TurnPoints(S.SpherePoints, a.Sin, a.Cos);
 }
 
 } // namespace stelvane

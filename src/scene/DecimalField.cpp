@@ -3,6 +3,7 @@
 #include "scene/QuickDecimal.h"
 
 #include <charconv>
+#include <optional>
 #include <string>
 
 namespace stelvane {
@@ -37,9 +38,9 @@ inline void addDigit(TDecimalScan& Scan, unsigned Digit, bool Fraction) noexcept
   }
 }
 
-// The correctly rounded value of a number too long or too large for the quick path: the
-// significant digits are handed to from_chars as 0.ddd e P.
-TDecimalValue convertExactly(const TDecimalScan& Scan, const char* First, int DecimalChar, double& Value) {
+// The correctly rounded value of a number too long or too large for the quick path. Digits
+// holds "0." and the significant digits; from_chars reads them as 0.ddd e P.
+TDecimalValue convertExactly(const TDecimalScan& Scan, std::string& Digits, double& Value) {
   const std::int64_t p = Scan.Exponent + Scan.Digits;
   if (p >= extendedLimitP)
     return TDecimalValue::dvOutOfRange;
@@ -49,18 +50,10 @@ TDecimalValue convertExactly(const TDecimalScan& Scan, const char* First, int De
     Value = 0;
     return TDecimalValue::dvNumber;
   }
-  std::string text = "0.";
-  text.reserve(static_cast<std::size_t>(Scan.End - First) + 24);
-  const char* c = First;
-  while (c != Scan.End && (*c == ' ' || *c == '+' || *c == '-'))
-    ++c;
-  for (; c != Scan.End && (IsDigit(*c) || static_cast<unsigned char>(*c) == DecimalChar); ++c)
-    if (IsDigit(*c) && (text.size() > 2 || *c != '0'))
-      text += *c;
-  text += 'e';
+  Digits += 'e';
   char exponent[24];
-  text.append(exponent, std::to_chars(exponent, exponent + sizeof exponent, p).ptr);
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), Value);
+  Digits.append(exponent, std::to_chars(exponent, exponent + sizeof exponent, p).ptr);
+  const auto result = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
   if (result.ec == std::errc::result_out_of_range) {
     if (p > 0)
       return TDecimalValue::dvOverflow;
@@ -69,67 +62,181 @@ TDecimalValue convertExactly(const TDecimalScan& Scan, const char* First, int De
   return TDecimalValue::dvNumber;
 }
 
-} // namespace
-
-TDecimalScan ScanDecimal(const char* First, const char* Last, int DecimalChar) noexcept {
-  TDecimalScan scan;
+// The significant digits of the text [First, Scan.End), after "0.".
+std::string significantDigits(const TDecimalScan& Scan, const char* First, int DecimalChar) {
+  std::string text = "0.";
+  text.reserve(static_cast<std::size_t>(Scan.End - First) + 24);
   const char* c = First;
-  while (c != Last && *c == ' ')
+  while (c != Scan.End && (*c == ' ' || *c == '+' || *c == '-'))
     ++c;
-  if (c != Last && (*c == '+' || *c == '-'))
-    scan.Negative = *c++ == '-';
-  const char* digitsStart = c;
-  for (; c != Last && IsDigit(*c); ++c)
-    addDigit(scan, unsigned(*c - '0'), false);
-  bool anyDigit = c != digitsStart;
-  if (c != Last && static_cast<unsigned char>(*c) == DecimalChar) {
-    const char* fractionStart = ++c;
-    for (; c != Last && IsDigit(*c); ++c)
-      addDigit(scan, unsigned(*c - '0'), true);
-    anyDigit |= c != fractionStart;
-  }
-  if (!anyDigit) {
-    scan.End = c;
-    return scan;
-  }
-  if (c != Last && (*c == 'e' || *c == 'E')) {
-    ++c;
-    bool negativeExponent = false;
-    if (c != Last && (*c == '+' || *c == '-'))
-      negativeExponent = *c++ == '-';
-    if (c == Last || !IsDigit(*c)) {
-      scan.End = c;
-      return scan;
-    }
-    std::int64_t exponent = 0;
-    for (; c != Last && IsDigit(*c); ++c)
-      if (exponent < exponentLimit)
-        exponent = exponent * 10 + (*c - '0');
-    scan.Exponent += negativeExponent ? -exponent : exponent;
-  }
-  while (c != Last && *c == ' ')
-    ++c;
-  scan.End = c;
-  scan.Valid = true;
-  return scan;
+  for (; c != Scan.End && (IsDigit(*c) || static_cast<unsigned char>(*c) == DecimalChar); ++c)
+    if (IsDigit(*c) && (text.size() > 2 || *c != '0'))
+      text += *c;
+  return text;
 }
 
-TDecimalValue DecimalToDouble(const TDecimalScan& Scan, const char* First, int DecimalChar, double& Value) {
+// The quick conversion where it is exact; nullopt where the digits are needed.
+std::optional<double> convertQuickly(const TDecimalScan& Scan) {
+  if (Scan.Mantissa == 0)
+    return 0.0;
+  if (Scan.Truncated || Scan.Mantissa > exactMantissaLimit || Scan.Exponent < -exactPowerLimit ||
+      Scan.Exponent > exactPowerLimit)
+    return std::nullopt;
+  // Both operands are exact, so one rounding gives the correctly rounded result.
+  const double mantissa = static_cast<double>(Scan.Mantissa);
+  return Scan.Exponent >= 0 ? mantissa * ExactPowersOfTen[Scan.Exponent]
+                            : mantissa / ExactPowersOfTen[-Scan.Exponent];
+}
+
+template <typename DigitsOf>
+TDecimalValue toDouble(const TDecimalScan& Scan, const DigitsOf& Digits, double& Value) {
   TDecimalValue result = TDecimalValue::dvNumber;
-  if (Scan.Mantissa == 0) {
-    Value = 0;
-  } else if (!Scan.Truncated && Scan.Mantissa <= exactMantissaLimit && Scan.Exponent >= -exactPowerLimit &&
-             Scan.Exponent <= exactPowerLimit) {
-    // Both operands are exact, so one rounding gives the correctly rounded result.
-    const double mantissa = static_cast<double>(Scan.Mantissa);
-    Value = Scan.Exponent >= 0 ? mantissa * ExactPowersOfTen[Scan.Exponent]
-                               : mantissa / ExactPowersOfTen[-Scan.Exponent];
+  if (const auto quick = convertQuickly(Scan)) {
+    Value = *quick;
   } else {
-    result = convertExactly(Scan, First, DecimalChar, Value);
+    std::string digits = Digits();
+    result = convertExactly(Scan, digits, Value);
   }
   if (Scan.Negative)
     Value = -Value;
   return result;
+}
+
+} // namespace
+
+void TDecimalScanner::digit(unsigned Digit, bool Fraction) noexcept {
+  anyDigit = true;
+  if (kept != nullptr && (scan.Digits != 0 || Digit != 0))
+    kept->Add(Digit);
+  addDigit(scan, Digit, Fraction);
+}
+
+const char* TDecimalScanner::stop(const char* C, bool Valid) noexcept {
+  phase = TPhase::phStopped;
+  scan.Valid = Valid;
+  scan.End = C;
+  return C;
+}
+
+const char* TDecimalScanner::Feed(const char* C, const char* Last) noexcept {
+  using enum TPhase;
+  if (phase == phStopped)
+    return C;
+  scan.End = Last;
+  // Each phase takes what it can; at the end of the piece the next piece goes on in that phase.
+  for (;;) {
+    switch (phase) {
+    case phSpaces:
+      while (C != Last && *C == ' ')
+        ++C;
+      if (C == Last)
+        return C;
+      if (*C == '+' || *C == '-')
+        scan.Negative = *C++ == '-';
+      phase = phInteger;
+      break;
+    case phInteger:
+      for (; C != Last && IsDigit(*C); ++C)
+        digit(unsigned(*C - '0'), false);
+      if (C == Last)
+        return C;
+      phase = phAfterDigits;
+      if (static_cast<unsigned char>(*C) == decimalChar) {
+        ++C;
+        phase = phFraction;
+      }
+      break;
+    case phFraction:
+      for (; C != Last && IsDigit(*C); ++C)
+        digit(unsigned(*C - '0'), true);
+      if (C == Last)
+        return C;
+      phase = phAfterDigits;
+      break;
+    case phAfterDigits:
+      if (!anyDigit)
+        return stop(C, false);
+      phase = phTrailingSpaces;
+      if (*C == 'e' || *C == 'E') {
+        ++C;
+        phase = phExponentSign;
+      }
+      break;
+    case phExponentSign:
+      if (C == Last)
+        return C;
+      if (*C == '+' || *C == '-')
+        negativeExponent = *C++ == '-';
+      phase = phExponentFirst;
+      break;
+    case phExponentFirst:
+      if (C == Last)
+        return C;
+      if (!IsDigit(*C))
+        return stop(C, false);
+      phase = phExponent;
+      break;
+    case phExponent:
+      for (; C != Last && IsDigit(*C); ++C)
+        if (writtenExponent < exponentLimit)
+          writtenExponent = writtenExponent * 10 + (*C - '0');
+      if (C == Last)
+        return C;
+      phase = phTrailingSpaces;
+      break;
+    case phTrailingSpaces:
+      while (C != Last && *C == ' ')
+        ++C;
+      return C == Last ? C : stop(C, true);
+    case phStopped:
+      return C;
+    }
+  }
+}
+
+TDecimalScan TDecimalScanner::Finish() noexcept {
+  using enum TPhase;
+  TDecimalScan result = scan;
+  switch (phase) {
+  case phInteger:
+  case phFraction:
+  case phAfterDigits:
+    result.Valid = anyDigit;
+    break;
+  case phExponent:
+  case phTrailingSpaces:
+    result.Valid = true;
+    break;
+  case phStopped:
+    break;
+  default:
+    result.Valid = false;
+  }
+  result.Exponent += negativeExponent ? -writtenExponent : writtenExponent;
+  return result;
+}
+
+TDecimalScan ScanDecimal(const char* First, const char* Last, int DecimalChar) noexcept {
+  TDecimalScanner scanner(DecimalChar);
+  scanner.Feed(First, Last);
+  return scanner.Finish();
+}
+
+TDecimalValue DecimalToDouble(const TDecimalScan& Scan, const char* First, int DecimalChar, double& Value) {
+  return toDouble(Scan, [&] { return significantDigits(Scan, First, DecimalChar); }, Value);
+}
+
+TDecimalValue DecimalToDouble(const TDecimalScan& Scan, const TSignificantDigits& Kept, double& Value) {
+  return toDouble(
+      Scan,
+      [&] {
+        std::string text = "0.";
+        text.append(Kept.Digits.data(), static_cast<std::size_t>(Kept.Count));
+        if (Kept.NonzeroBeyond) // a last digit that lies between the kept value and the next
+          text += '1';
+        return text;
+      },
+      Value);
 }
 
 } // namespace stelvane

@@ -42,27 +42,24 @@ void TLineReader::Close() noexcept {
   if (file >= 0)
     ::close(file);
   file = -1;
+  dataEnded = true;
 }
 
 bool TLineReader::readMore() {
   if (dataEnded || file < 0)
     return false;
+  if (!buffer)
+    buffer = std::make_unique_for_overwrite<char[]>(BlockSize + Slack);
   if (begin > 0) {
     std::memmove(buffer.get(), buffer.get() + begin, end - begin);
     end -= begin;
     begin = 0;
   }
-  if (end == capacity) { // first block, or a line longer than the buffer
-    const std::size_t grown = std::max(BlockSize, capacity * 2);
-    auto bigger = std::make_unique_for_overwrite<char[]>(grown + Slack);
-    if (end > 0)
-      std::memcpy(bigger.get(), buffer.get(), end);
-    buffer = std::move(bigger);
-    capacity = grown;
-  }
+  if (end == BlockSize)
+    return false; // full: the caller hands out a piece first
   ssize_t count;
   do
-    count = ::read(file, buffer.get() + end, capacity - end);
+    count = ::read(file, buffer.get() + end, BlockSize - end);
   while (count < 0 && errno == EINTR);
   if (count < 0)
     throw EInOutError::FromErrno(errno);
@@ -78,26 +75,39 @@ bool TLineReader::readMore() {
   return count > 0;
 }
 
-bool TLineReader::NextLine(std::string_view& Line) {
-  std::size_t searched = 0; // bytes of the pending line known to hold no line feed
+bool TLineReader::lineOrPiece(std::string_view& Text, bool& Ended) {
+  std::size_t searched = 0; // bytes of the pending text known to hold no line feed
   for (;;) {
-    const char* start = buffer.get() + begin;
+    const char* start = buffer ? buffer.get() + begin : nullptr;
     const void* feed =
         end > begin + searched ? std::memchr(start + searched, '\n', end - begin - searched) : nullptr;
     if (feed) {
       const auto length = static_cast<std::size_t>(static_cast<const char*>(feed) - start);
-      Line = std::string_view(start, length);
+      Text = std::string_view(start, length);
       begin += length + 1;
+      Ended = true;
       return true;
     }
     searched = end - begin;
     if (!readMore()) {
-      if (begin == end)
+      if (begin == end && dataEnded)
         return false;
-      Line = std::string_view(buffer.get() + begin, end - begin);
+      Text = std::string_view(buffer.get() + begin, end - begin);
       begin = end;
+      Ended = dataEnded;
       return true;
     }
+  }
+}
+
+bool TLineReader::NextLine(std::string_view& Line, bool& Whole) {
+  return lineOrPiece(Line, Whole);
+}
+
+void TLineReader::NextPiece(std::string_view& Piece, bool& Last) {
+  if (!lineOrPiece(Piece, Last)) {
+    Piece = std::string_view();
+    Last = true;
   }
 }
 

@@ -8,7 +8,7 @@
 namespace stelvane {
 
 // Streams a file in large blocks and hands out its lines, ended by line feeds; the byte 26
-// ends the data. Memory: one block, or the longest line if that is longer.
+// ends the data. Memory: one block, whatever the file holds: a longer line comes in pieces.
 class TLineReader {
 public:
   // Bytes read at a time: large enough to make system calls rare, small enough to stay in the
@@ -24,8 +24,12 @@ public:
   TLineReader& operator=(const TLineReader&) = delete;
 
   // The next line without its line feed (carriage returns left in it); false at the end of the
-  // data. Line stays valid until the next call. Throws EInOutError when reading fails.
-  bool NextLine(std::string_view& Line);
+  // data. A line longer than a block comes in pieces: Whole is then false, Line is its first
+  // piece and NextPiece gives the others. Line stays valid until the next call. Throws
+  // EInOutError when reading fails.
+  bool NextLine(std::string_view& Line, bool& Whole);
+  // The next piece of a line that NextLine gave in pieces; Last is true for its last piece.
+  void NextPiece(std::string_view& Piece, bool& Last);
   // The data read ahead and not yet handed out, followed by Slack readable bytes; reads the
   // first block if nothing is read yet.
   std::string_view ReadAhead();
@@ -37,11 +41,11 @@ public:
 
 private:
   bool readMore();
+  bool lineOrPiece(std::string_view& Text, bool& Ended);
 
   int file = -1;
   std::size_t fileSize = 0; // 0 when not a regular file
-  std::unique_ptr<char[]> buffer;
-  std::size_t capacity = 0;
+  std::unique_ptr<char[]> buffer; // BlockSize bytes and Slack
   std::size_t begin = 0; // unread data is [begin, end)
   std::size_t end = 0;
   bool dataEnded = false;

@@ -82,6 +82,41 @@ const char* readFieldsQuickly(const char* First, const char* End, char DecimalSe
   return fieldEnd;
 }
 
+// The conversion error for a field whose text starts with Shown and is longer when Cut.
+[[noreturn]] void throwNotANumber(std::string_view Shown, bool Cut) {
+  if (Shown.size() > MaxQuotedFieldText) {
+    Shown = Shown.substr(0, MaxQuotedFieldText);
+    Cut = true;
+  }
+  throw EConvertError(Cut ? std::string(Shown) + "..." : std::string(Shown));
+}
+
+// Value as the conversion of a field gave it, or its error.
+double numberOrThrow(TDecimalValue Result, double Value, std::string_view Shown, bool Cut) {
+  switch (Result) {
+  case TDecimalValue::dvNumber:
+    break;
+  case TDecimalValue::dvOverflow:
+    throw EOverflow();
+  case TDecimalValue::dvOutOfRange:
+    throwNotANumber(Shown, Cut);
+  }
+  return Value;
+}
+
+// Fields 2 and 3 from Rest, the text after the first comma (carriage returns dropped).
+void readLaterFields(std::string_view Rest, char DecimalSeparator, double (&Values)[3]) {
+  Rest = Rest.substr(0, maxTextAfterComma);
+  const std::size_t secondComma = Rest.find(',');
+  if (secondComma == std::string_view::npos) {
+    Values[1] = StrToFloatOrNaN(std::string_view(), DecimalSeparator);
+    Values[2] = StrToFloatOrNaN(Rest, DecimalSeparator);
+  } else {
+    Values[1] = StrToFloatOrNaN(Rest.substr(0, secondComma), DecimalSeparator);
+    Values[2] = StrToFloatOrNaN(Rest.substr(secondComma + 1), DecimalSeparator);
+  }
+}
+
 // The exact rules for any line: carriage returns dropped, the text after the first comma cut to
 // its first 10000 characters, the three fields converted in order.
 bool readFieldsCarefully(std::string_view Line, char DecimalSeparator, std::string& Scratch,
@@ -96,15 +131,8 @@ bool readFieldsCarefully(std::string_view Line, char DecimalSeparator, std::stri
   const std::size_t firstComma = Line.find(',');
   if (firstComma == std::string_view::npos)
     return false;
-  const std::string_view rest = Line.substr(firstComma + 1, maxTextAfterComma);
-  const std::size_t secondComma = rest.find(',');
-  const std::string_view fields[3] = {
-      Line.substr(0, firstComma),
-      secondComma == std::string_view::npos ? std::string_view() : rest.substr(0, secondComma),
-      secondComma == std::string_view::npos ? rest : rest.substr(secondComma + 1),
-  };
-  for (int field = 0; field < 3; ++field)
-    Values[field] = StrToFloatOrNaN(fields[field], DecimalSeparator);
+  Values[0] = StrToFloatOrNaN(Line.substr(0, firstComma), DecimalSeparator);
+  readLaterFields(Line.substr(firstComma + 1), DecimalSeparator, Values);
   return true;
 }
 
@@ -126,17 +154,10 @@ double StrToFloatOrNaN(std::string_view Text, char DecimalSeparator) {
   const int separator = static_cast<unsigned char>(DecimalSeparator);
   const TDecimalScan scan = ScanDecimal(first, last, separator);
   if (!scan.Valid || scan.End != last)
-    throw EConvertError(std::string(Text));
+    throwNotANumber(Text, false);
   double value = 0;
-  switch (DecimalToDouble(scan, first, separator, value)) {
-  case TDecimalValue::dvNumber:
-    return value;
-  case TDecimalValue::dvOverflow:
-    throw EOverflow();
-  case TDecimalValue::dvOutOfRange:
-    break;
-  }
-  throw EConvertError(std::string(Text));
+  const TDecimalValue result = DecimalToDouble(scan, first, separator, value);
+  return numberOrThrow(result, value, Text, false);
 }
 
 bool ReadPointFields(std::string_view Line, char DecimalSeparator, std::string& Scratch,
@@ -154,6 +175,58 @@ const char* ReadCommonPointLine(const char* First, const char* Last, char Decima
   if (fieldEnd == nullptr)
     return nullptr;
   return fieldEnd + (*fieldEnd == '\r' ? 2 : 1);
+}
+
+void TLongPointLine::Feed(std::string_view Piece) {
+  // Carriage returns are dropped wherever they stand.
+  while (!Piece.empty()) {
+    const std::size_t cr = Piece.find('\r');
+    take(Piece.substr(0, cr));
+    Piece.remove_prefix(cr == std::string_view::npos ? Piece.size() : cr);
+    Piece.remove_prefix(std::min(Piece.size(), Piece.find_first_not_of('\r')));
+  }
+}
+
+void TLongPointLine::take(std::string_view Text) {
+  if (!afterComma) {
+    const std::size_t comma = Text.find(',');
+    const std::string_view field = Text.substr(0, comma);
+    firstLength += field.size();
+    if (firstShown.size() < MaxQuotedFieldText)
+      firstShown.append(field.substr(0, MaxQuotedFieldText - firstShown.size()));
+    firstInvalid |= scanner.Feed(field.data(), field.data() + field.size()) != field.data() + field.size();
+    if (comma == std::string_view::npos)
+      return;
+    first = firstValue(); // an error ends the line here, however long the rest
+    afterComma = true;
+    rest.reserve(maxTextAfterComma);
+    Text.remove_prefix(comma + 1);
+  }
+  rest.append(Text.substr(0, maxTextAfterComma - rest.size()));
+}
+
+double TLongPointLine::firstValue() {
+  if (firstLength == nanText.size() && firstShown == nanText)
+    return std::numeric_limits<double>::quiet_NaN();
+  const TDecimalScan scan = scanner.Finish();
+  const bool cut = firstLength > firstShown.size();
+  if (firstInvalid || !scan.Valid)
+    throwNotANumber(firstShown, cut);
+  double value = 0;
+  const TDecimalValue result = DecimalToDouble(scan, kept, value);
+  return numberOrThrow(result, value, firstShown, cut);
+}
+
+bool TLongPointLine::Settled() const noexcept {
+  return afterComma && rest.size() == maxTextAfterComma;
+}
+
+bool TLongPointLine::Finish(double (&Values)[3]) {
+  if (!afterComma)
+    return false;
+  Values[0] = first;
+  readLaterFields(rest, separator, Values);
+  return true;
 }
 
 } // namespace stelvane

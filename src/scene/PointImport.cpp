@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/AvailableMemory.h"
 #include "common/Errors.h"
 #include "common/HugePages.h"
 #include "formats/PointScaling.h"
@@ -17,14 +18,34 @@ static_assert(TLineReader::Slack >= PointLineSlack);
 constexpr std::size_t shortestPointLine = 6; // "0,0,0" and its line feed
 constexpr std::size_t firstGrowth = 1024;
 
-// Room for at least Count points, in huge pages where the system has them: faulting fresh
-// memory in page by page can cost more than the whole parse.
-void reservePoints(PointSet& Points, std::size_t Count) {
-  if (Count <= Points.capacity())
+// Memory left to the rest of the program when the point array grows: an eighth of what is
+// available, and never less than this.
+constexpr std::uint64_t memoryReserve = 32u << 20;
+
+// How many points an array may hold when it grows now, in the memory available beside the
+// array it replaces.
+std::size_t pointsThatFit() {
+  const std::uint64_t available = AvailableMemoryBytes();
+  const std::uint64_t reserve = std::max(memoryReserve, available / 8);
+  return available > reserve ? static_cast<std::size_t>((available - reserve) / sizeof(ScenePoint)) : 0;
+}
+
+// Room for Wanted points, or for as many as the available memory holds but at least Needed, in
+// huge pages where the system has them: faulting fresh memory in page by page can cost more than
+// the whole parse. Throws EOutOfMemory when not even Needed points fit, before the system
+// would have to end the process for want of memory.
+void reservePoints(PointSet& Points, std::size_t Wanted, std::size_t Needed) {
+  if (Wanted <= Points.capacity())
+    return;
+  const std::size_t fit = pointsThatFit();
+  if (fit < Needed)
+    throw EOutOfMemory();
+  const std::size_t count = std::min(Wanted, fit);
+  if (count <= Points.capacity())
     return;
   PointSet bigger;
-  bigger.reserve(Count);
-  AdviseHugePages(bigger.data(), Count * sizeof(ScenePoint));
+  bigger.reserve(count);
+  AdviseHugePages(bigger.data(), count * sizeof(ScenePoint));
   bigger.assign(Points.begin(), Points.end());
   Points.swap(bigger);
 }
@@ -52,7 +73,7 @@ void ImportPoints(const std::string& FileName, char DecimalSeparator, PointSet& 
                   int BitmapHeight) {
   TLineReader reader(FileName);
   DataPoints.clear();
-  reservePoints(DataPoints, expectedPoints(reader));
+  reservePoints(DataPoints, expectedPoints(reader), 0);
 
   TPointExtremes extremes;
   bool penUp = true;
@@ -62,11 +83,29 @@ void ImportPoints(const std::string& FileName, char DecimalSeparator, PointSet& 
       return;
     }
     if (DataPoints.size() == DataPoints.capacity())
-      reservePoints(DataPoints, std::max(firstGrowth, DataPoints.capacity() + DataPoints.capacity() / 2));
+      reservePoints(DataPoints, std::max(firstGrowth, DataPoints.capacity() + DataPoints.capacity() / 2),
+                    DataPoints.size() + 1);
     const ScenePoint point{penUp, Values[0], Values[1], -Values[2]};
     DataPoints.push_back(point);
     penUp = false;
     extremes.Include(point);
+  };
+
+  // A line too long for the reader's block comes in pieces, First being the first; once its
+  // outcome is settled, the rest is only skipped.
+  const auto readLongLine = [&](std::string_view First, double(&Values)[3]) {
+    TLongPointLine longLine(DecimalSeparator);
+    longLine.Feed(First);
+    std::string_view piece;
+    bool last = false;
+    while (!last && !longLine.Settled()) {
+      reader.NextPiece(piece, last);
+      longLine.Feed(piece);
+    }
+    const bool point = longLine.Finish(Values);
+    while (!last)
+      reader.NextPiece(piece, last);
+    return point;
   };
 
   std::string scratch;
@@ -82,9 +121,11 @@ void ImportPoints(const std::string& FileName, char DecimalSeparator, PointSet& 
       next = following;
     }
     reader.Skip(static_cast<std::size_t>(next - block.data()));
-    if (!reader.NextLine(line))
+    bool whole = true;
+    if (!reader.NextLine(line, whole))
       break;
-    if (ReadPointFields(line, DecimalSeparator, scratch, values))
+    if (whole ? ReadPointFields(line, DecimalSeparator, scratch, values)
+              : readLongLine(line, values))
       take(values);
   }
   reader.Close();

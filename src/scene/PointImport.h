@@ -12,12 +12,15 @@ namespace stelvane {
 char LocaleDecimalSeparator();
 
 // One field of a point file: exactly "NaN" gives a NaN, anything else must be a decimal number
-// with DecimalSeparator. Throws EConvertError(Text), or EOverflow beyond the range of a double.
+// with DecimalSeparator. Throws EConvertError quoting Text (its start, when it is long), or
+// EOverflow beyond the range of a double.
 double StrToFloatOrNaN(std::string_view Text, char DecimalSeparator);
 
 // Replaces DataPoints with the points of the file FileName, centred and scaled to the view of a
 // bitmap BitmapHeight pixels high. A file that cannot be opened throws EInOutError and leaves
-// DataPoints alone; later errors leave the points read so far, unscaled.
+// DataPoints alone; later errors leave the points read so far, unscaled, among them
+// EOutOfMemory when the points would need more memory than the system has available. Lines of
+// any length are read in bounded memory, so an input without end runs until it is stopped.
 void ImportPoints(const std::string& FileName, char DecimalSeparator, PointSet& DataPoints, int BitmapHeight);
 
 } // namespace stelvane

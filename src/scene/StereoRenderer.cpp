@@ -1,121 +1,200 @@
+// The frame pipeline. Each eye's ink only ever sets a pixel to that eye's colour, and the merge is
+// an AND on white and an OR on black, both order-free; so a pixel's final colour depends only on
+// which eyes inked it. A draw therefore splits the points into one contiguous part per thread; each
+// thread projects its part (turning every point first in an animation step, so a step reads and
+// writes each stored point once) and sets two ink bits a pixel in its own small plane, without any
+// shared writes. The compositor then ORs the planes tile by tile into the back one of two pictures,
+// touching only tiles inked now or in that picture's last frame and clearing the planes on the
+// way, and swaps the pictures: the view shows the front one without a copy and repaints only the
+// tiles that changed. Polylines that cross a part boundary need only the point before it, and the
+// pens carried between draws are found before the parts start, so any split draws the same pixels.
 #include "scene/StereoRenderer.h"
 
+#include "scene/Animation.h"
+
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace stelvane {
 
 namespace {
 
-// Draws plus-shaped dots of five pixels in one colour. Holds the bitmap's geometry in locals, since
-// pixel stores could otherwise alias it; the common case needs no per-pixel clipping.
-class PlusPlotter {
-public:
-  PlusPlotter(TCanvas& Canvas, TColor Color)
-      : canvas(Canvas), pixels(Canvas.Bitmap().Data()), width(Canvas.Bitmap().Width()),
-        height(Canvas.Bitmap().Height()), color(Color) {}
-
-  void Plot(int X, int Y) const {
-    if (inside(X, Y)) {
-      TColor* centre = pixels + std::ptrdiff_t(Y) * width + X;
-      centre[-width] = centre[-1] = centre[0] = centre[1] = centre[width] = color;
-      return;
-    }
-    if (X < -1 || Y < -1 || X > width || Y > height) // wholly outside; also keeps X +- 1 in range
-      return;
-    canvas.SetPixel(X, Y, color);
-    canvas.SetPixel(X - 1, Y, color);
-    canvas.SetPixel(X + 1, Y, color);
-    canvas.SetPixel(X, Y - 1, color);
-    canvas.SetPixel(X, Y + 1, color);
-  }
-
-private:
-  bool inside(int X, int Y) const { return X >= 1 && Y >= 1 && X < width - 1 && Y < height - 1; }
-
-  TCanvas& canvas;
-  TColor* pixels;
-  int width;
-  int height;
-  TColor color;
-};
-
-void startPolyline(TCanvas& Canvas, int X, int Y) {
-  Canvas.MoveTo(X, Y);
-  Canvas.SetPixel(X, Y, Canvas.Pen.Color);
+// The merged colour of a pixel for each combination of eyes that inked it.
+InkPalette paletteFor(const RenderSettings& Settings, TColor Top) {
+  const TColor background = Settings.Invert ? clBlack : clWhite;
+  auto merge = [&](TColor Red, TColor Cyan) { return (Settings.Invert ? Red | Cyan : Red & Cyan) | Top; };
+  return {merge(background, background), merge(Settings.RedInk, background),
+          merge(background, Settings.CyanInk), merge(Settings.RedInk, Settings.CyanInk)};
 }
 
 } // namespace
 
-StereoRenderer::StereoRenderer(int Width, int Height)
-    : redBitmap(Width, Height), cyanBitmap(Width, Height), red(redBitmap), cyan(cyanBitmap) {}
+struct StereoRenderer::Job {
+  struct Set {
+    ScenePoint* Points;
+    std::size_t Count;
+    bool AsLines;
+    Pens PenBefore;
+  };
+  TiltedView View;
+  TurnAngle Turn;
+  Set Sets[2];
+  std::size_t Total;
+  int Parts;
+  const ScenePoint* Boundaries; // per part: the stored point before its first, where it has one
+
+  std::size_t Start(int Part) const noexcept { return Total * std::size_t(Part) / std::size_t(Parts); }
+};
+
+StereoRenderer::StereoRenderer(int Width, int Height, int Threads, TColor PixelTop)
+    : width(std::max(Width, 0)), height(std::max(Height, 0)), pixelTop(PixelTop),
+      compositor(width, height) {
+  SetThreads(Threads);
+}
+
+StereoRenderer::~StereoRenderer() = default;
+
+int StereoRenderer::DefaultThreads() noexcept {
+  return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void StereoRenderer::SetThreads(int Threads) {
+  const int count = Threads > 0 ? Threads : DefaultThreads();
+  if (pool && pool->Size() == count)
+    return;
+  pool.reset();
+  pool = std::make_unique<ThreadPool>(count);
+  planes.clear();
+  planes.reserve(std::size_t(count));
+  for (int i = 0; i < count; ++i)
+    planes.emplace_back(width, height);
+  boundaries.assign(std::size_t(count), ScenePoint{});
+}
 
 void StereoRenderer::Draw(const PointSet& DataPoints, const PointSet& SpherePoints,
                           const RenderSettings& Settings) {
+  // Without a turn the points are only read.
+  render<false>(const_cast<ScenePoint*>(DataPoints.data()), DataPoints.size(),
+                const_cast<ScenePoint*>(SpherePoints.data()), SpherePoints.size(), Settings);
+}
+
+void StereoRenderer::Step(Scene& S, const RenderSettings& Settings) {
+  render<true>(S.DataPoints.data(), S.DataPoints.size(), S.SpherePoints.data(), S.SpherePoints.size(),
+               Settings);
+}
+
+namespace {
+
+bool projectPens(const TiltedView& View, const ScenePoint& P, TPoint& Red, TPoint& Cyan) noexcept {
+  StereoPixel px;
+  if (!View.Project(P, px))
+    return false;
+  Red = {px.RedColumn, px.Row};
+  Cyan = {px.CyanColumn, px.Row};
+  return true;
+}
+
+} // namespace
+
+template <bool Turn>
+void StereoRenderer::render(ScenePoint* Data, std::size_t DataCount, ScenePoint* Sphere, std::size_t SphereCount,
+                            const RenderSettings& Settings) {
   const double t = Settings.Tilt * std::numbers::pi / 180;
-  const double st = std::sin(t), ct = std::cos(t);
-  const int w = redBitmap.Width(), h = redBitmap.Height();
-  const ViewGeometry view{Settings.EyeSpacing / 2, Settings.ScreenDistance, w / 2, h / 2, Settings.Zoom};
+  const ViewGeometry geometry{Settings.EyeSpacing / 2, Settings.ScreenDistance, width / 2, height / 2,
+                              Settings.Zoom};
+  Job job{TiltedView{geometry, std::sin(t), std::cos(t)},
+          Turn ? AnimationStepAngle() : TurnAngle{0, 1},
+          {{Data, DataCount, Settings.ConnectDots, {}}, {Sphere, SphereCount, !Settings.SphereDots, {}}},
+          DataCount + SphereCount,
+          1,
+          boundaries.data()};
+  job.Parts = int(std::clamp<std::size_t>(job.Total / minPointsPerPart, 1, std::size_t(pool->Size())));
 
-  clear(Settings.Invert ? clBlack : clWhite);
-  for (TCanvas* canvas : {&red, &cyan}) {
-    canvas->Pen.Style = TPenStyle::psSolid;
-    canvas->Brush.Style = TBrushStyle::bsClear;
-  }
-  red.Pen.Color = Settings.RedInk;
-  cyan.Pen.Color = Settings.CyanInk;
-
-  const TiltedView tiltedView{view, st, ct};
-  drawSet(DataPoints, Settings.ConnectDots, tiltedView);
-  drawSet(SpherePoints, !Settings.SphereDots, tiltedView);
-
-  red.CopyMode = Settings.Invert ? SRCPAINT : SRCAND;
-  red.Draw(0, 0, cyanBitmap);
-}
-
-void StereoRenderer::clear(TColor Background) {
-  const int w = redBitmap.Width(), h = redBitmap.Height();
-  for (TCanvas* canvas : {&red, &cyan}) {
-    canvas->Pen.Style = TPenStyle::psClear;
-    canvas->Brush.Style = TBrushStyle::bsSolid;
-    canvas->Brush.Color = Background;
-    canvas->Rectangle(0, 0, w + 1, h + 1);
-  }
-}
-
-void StereoRenderer::drawSet(const PointSet& Points, bool AsLines, const TiltedView& View) {
-  if (AsLines)
-    drawLines(Points, View);
-  else
-    drawDots(Points, View);
-}
-
-void StereoRenderer::drawDots(const PointSet& Points, const TiltedView& View) {
-  const PlusPlotter redDots(red, red.Pen.Color), cyanDots(cyan, cyan.Pen.Color);
-  for (const ScenePoint& p : Points) {
-    StereoPixel px;
-    if (!View.Project(p, px))
+  // The pen each line set starts from: where the set before left it, which is its last drawable point.
+  for (Job::Set& set : job.Sets) {
+    set.PenBefore = pen;
+    if (!set.AsLines)
       continue;
-    redDots.Plot(px.RedColumn, px.Row);
-    cyanDots.Plot(px.CyanColumn, px.Row);
+    for (std::size_t i = set.Count; i-- > 0;) {
+      ScenePoint p = set.Points[i];
+      if constexpr (Turn)
+        TurnPoint(p, job.Turn.Sin, job.Turn.Cos);
+      if (projectPens(job.View, p, pen.Red, pen.Cyan))
+        break;
+    }
   }
+  // The point before each part's first, read before any thread turns it.
+  for (int part = 1; part < job.Parts; ++part) {
+    const std::size_t start = job.Start(part);
+    const Job::Set& set = start < DataCount ? job.Sets[0] : job.Sets[1];
+    const std::size_t index = start < DataCount ? start : start - DataCount;
+    if (index > 0 && index < set.Count)
+      boundaries[std::size_t(part)] = set.Points[index - 1];
+  }
+
+  compositor.Begin(paletteFor(Settings, pixelTop));
+  auto drawJob = [&](int Part) { drawPart<Turn>(job, Part); };
+  pool->Run(job.Parts, drawJob);
+  const std::span<InkPlane> inked(planes.data(), std::size_t(job.Parts));
+  const int rows = compositor.TileRows();
+  auto composeJob = [&](int Part) {
+    compositor.ComposeRows(inked, rows * Part / job.Parts, rows * (Part + 1) / job.Parts);
+  };
+  pool->Run(job.Parts, composeJob);
+  compositor.Finish();
 }
 
-void StereoRenderer::drawLines(const PointSet& Points, const TiltedView& View) {
-  bool broken = false; // the point before could not be drawn: the next one starts a polyline
-  for (std::size_t i = 0; i < Points.size(); ++i) {
-    StereoPixel px;
-    if (!View.Project(Points[i], px)) {
-      broken = true;
+template <bool Turn> void StereoRenderer::drawPart(const Job& J, int Part) noexcept {
+  InkPlane& plane = planes[std::size_t(Part)];
+  const std::size_t begin = J.Start(Part), end = J.Start(Part + 1);
+  std::size_t offset = 0;
+  for (const Job::Set& set : J.Sets) {
+    const std::size_t first = offset;
+    offset += set.Count;
+    if (end <= first || begin >= offset)
+      continue;
+    const std::size_t lo = std::max(begin, first) - first, hi = std::min(end, offset) - first;
+    if (!set.AsLines) {
+      for (std::size_t i = lo; i < hi; ++i) {
+        ScenePoint& p = set.Points[i];
+        if constexpr (Turn)
+          TurnPoint(p, J.Turn.Sin, J.Turn.Cos);
+        StereoPixel px;
+        if (!J.View.Project(p, px))
+          continue;
+        plane.Dot(px.RedColumn, px.Row, InkPlane::RedEye);
+        plane.Dot(px.CyanColumn, px.Row, InkPlane::CyanEye);
+      }
       continue;
     }
-    if (Points[i].PenUp || broken) {
-      startPolyline(red, px.RedColumn, px.Row);
-      startPolyline(cyan, px.CyanColumn, px.Row);
-      broken = false;
-    } else {
-      red.LineTo(px.RedColumn, px.Row);
-      cyan.LineTo(px.CyanColumn, px.Row);
+    Pens prev = set.PenBefore;
+    bool prevDrawable = true; // a set's first point continues from the carried pen
+    if (lo > 0) {
+      ScenePoint before = J.Boundaries[Part];
+      if constexpr (Turn)
+        TurnPoint(before, J.Turn.Sin, J.Turn.Cos);
+      prevDrawable = projectPens(J.View, before, prev.Red, prev.Cyan);
+    }
+    for (std::size_t i = lo; i < hi; ++i) {
+      ScenePoint& p = set.Points[i];
+      if constexpr (Turn)
+        TurnPoint(p, J.Turn.Sin, J.Turn.Cos);
+      Pens at;
+      if (!projectPens(J.View, p, at.Red, at.Cyan)) {
+        prevDrawable = false; // the next drawable point starts a polyline
+        continue;
+      }
+      if (p.PenUp || !prevDrawable) {
+        plane.Pixel(at.Red.X, at.Red.Y, InkPlane::RedEye);
+        plane.Pixel(at.Cyan.X, at.Cyan.Y, InkPlane::CyanEye);
+      } else {
+        plane.Line(prev.Red.X, prev.Red.Y, at.Red.X, at.Red.Y, InkPlane::RedEye);
+        plane.Line(prev.Cyan.X, prev.Cyan.Y, at.Cyan.X, at.Cyan.Y, InkPlane::CyanEye);
+      }
+      prev = at;
+      prevDrawable = true;
     }
   }
 }

@@ -1,55 +1,87 @@
 #pragma once
 
-#include "raster/Canvas.h"
+#include "common/ThreadPool.h"
+#include "raster/Bitmap.h"
+#include "raster/Point.h"
+#include "raster/Rect.h"
+#include "scene/InkPlane.h"
+#include "scene/PictureCompositor.h"
+#include "scene/RenderSettings.h"
 #include "scene/Scene.h"
 #include "scene/StereoProjection.h"
 
+#include <memory>
+#include <vector>
+
 namespace stelvane {
 
-// What one draw reads from the viewer's controls.
-struct RenderSettings {
-  int Tilt = 0;                 // degrees, -90 to 90
-  double EyeSpacing = 100;      // half of it is the eyes' offset from the centre
-  double ScreenDistance = 4000; // depth of the eyes
-  bool ConnectDots = false;     // data set as polylines instead of dots
-  bool SphereDots = false;      // sphere set as dots instead of polylines
-  bool Invert = false;          // black background and OR merge instead of white and AND
-  double Zoom = 1;              // scale of the projected picture about its centre, 1/8 to 8
-  // Inks of the two images: RedInk for the eye at +HalfEyeSpacing, CyanInk for the one at minus.
-  // Other glasses swap or replace them; the merge rule stays AND on white, OR on black.
-  TColor RedInk = clRed;
-  TColor CyanInk = clCyan;
-};
-
-// The anaglyph renderer: draws both point sets in red and in cyan into its two bitmaps and merges
-// them into the red one. A draw allocates nothing.
+// The anaglyph renderer: draws both point sets as seen from the red and the cyan eye and merges the
+// two images, AND on white and OR on black, into one 24-bit picture. Spreads a draw over a pool of
+// threads made once; a draw allocates nothing.
 class StereoRenderer {
 public:
   static constexpr int DefaultWidth = 1200;
   static constexpr int DefaultHeight = 800;
+  // A pixel top byte for pictures that a view shows as opaque 32-bit images.
+  static constexpr TColor OpaqueTop = 0xFF000000u;
 
-  explicit StereoRenderer(int Width = DefaultWidth, int Height = DefaultHeight);
+  // Threads: how many share a draw; 0 means one per core, 1 draws on the caller's thread alone.
+  // PixelTop is ORed into every pixel of the picture: 0 leaves plain 24-bit colours.
+  explicit StereoRenderer(int Width = DefaultWidth, int Height = DefaultHeight, int Threads = 0,
+                          TColor PixelTop = 0);
   StereoRenderer(const StereoRenderer&) = delete;
   StereoRenderer& operator=(const StereoRenderer&) = delete;
+  ~StereoRenderer();
 
   // One full draw. Points without a drawable projection are left out, and in line mode the next
-  // drawable point starts a new polyline. The picture is RedBitmap() afterwards.
+  // drawable point starts a new polyline. The picture is Picture() afterwards.
   void Draw(const PointSet& DataPoints, const PointSet& SpherePoints, const RenderSettings& Settings);
   void Draw(const Scene& S, const RenderSettings& Settings) { Draw(S.DataPoints, S.SpherePoints, Settings); }
+  // One animation step: TurnScene(S), then Draw(S, Settings), in one pass over the points.
+  void Step(Scene& S, const RenderSettings& Settings);
 
-  const TBitmap& RedBitmap() const noexcept { return redBitmap; }
-  const TBitmap& CyanBitmap() const noexcept { return cyanBitmap; }
+  // The merged picture of the last draw: Width() x Height() pixels of 24-bit colour (with PixelTop
+  // in the top byte), white before the first draw. It stays unchanged, at the same address, until
+  // the draw after next, so a view may show it without copying while the next draw runs.
+  const TBitmap& Picture() const noexcept { return compositor.Front(); }
+  // The picture under the name of the bitmap that held it before the images were merged in place.
+  const TBitmap& RedBitmap() const noexcept { return Picture(); }
+  // Rectangles that cover every pixel in which Picture() differs from the picture before it.
+  const std::vector<TRect>& ChangedRects() const noexcept { return compositor.Changed(); }
+
+  int Width() const noexcept { return width; }
+  int Height() const noexcept { return height; }
+  int Threads() const noexcept { return pool->Size(); }
+  // Changes the number of threads; the pictures stay the same for every number.
+  void SetThreads(int Threads);
+  // A draw wakes one more thread for every this many points (at least 1); fewer stay on fewer.
+  void SetMinPointsPerThread(std::size_t Points) noexcept { minPointsPerPart = Points > 0 ? Points : 1; }
+
+  // Every core: what Threads = 0 means.
+  static int DefaultThreads() noexcept;
 
 private:
-  void clear(TColor Background);
-  void drawSet(const PointSet& Points, bool AsLines, const TiltedView& View);
-  void drawDots(const PointSet& Points, const TiltedView& View);
-  void drawLines(const PointSet& Points, const TiltedView& View);
+  struct Pens {
+    TPoint Red;
+    TPoint Cyan;
+  };
+  struct Job;
 
-  TBitmap redBitmap;
-  TBitmap cyanBitmap;
-  TCanvas red;
-  TCanvas cyan;
+  template <bool Turn> void render(ScenePoint* Data, std::size_t DataCount, ScenePoint* Sphere,
+                                   std::size_t SphereCount, const RenderSettings& Settings);
+  template <bool Turn> void drawPart(const Job& J, int Part) noexcept;
+  void resizePlanes(int Threads);
+
+  int width;
+  int height;
+  TColor pixelTop;
+  std::unique_ptr<ThreadPool> pool;
+  std::vector<InkPlane> planes;         // one per thread
+  std::vector<ScenePoint> boundaries;   // per part of a draw: the point before its first
+  PictureCompositor compositor;
+  Pens pen; // where each eye's pen stands, carried from draw to draw
+  // Waking a thread costs some microseconds: worth it from a few thousand points on.
+  std::size_t minPointsPerPart = 8192;
 };
 
 } // namespace stelvane

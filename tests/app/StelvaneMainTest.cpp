@@ -4,6 +4,7 @@
 #include "scene/Generators.h"
 #include "scene/RandomSource.h"
 
+#include "PipeFeeder.h"
 #include "QtTestApp.h"
 
 #include <QCheckBox>
@@ -21,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 
 namespace stelvane {
@@ -320,6 +323,40 @@ TEST_F(MainWindow, ImportErrorsReachTheErrorDisplayAndTheProgramGoesOn) {
     EXPECT_EQ(errors, std::vector<std::string>{c.shown}) << c.name;
   }
   ASSERT_TRUE(waitForDraws(2)); // still animating
+}
+
+// Points without end from a pipe, under an address-space limit: the import stops with "Out of
+// memory." before an allocation fails, the data set keeps the points read, unscaled, and the
+// window goes on turning. Runs in a fresh process of its own, since it lowers the limit.
+TEST_F(MainWindow, PointsBeyondTheAvailableMemoryShowOutOfMemoryAndTheProgramGoesOn) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's quarantine keeps freed arrays mapped";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto importBeyondMemory = [this] {
+    const auto fail = [](const std::string& What) {
+      std::fprintf(stderr, "%s\n", What.c_str());
+      std::fflush(stderr);
+      std::_Exit(1); // at once: Qt's objects outlive the statics that exit would end
+    };
+    TPipeFeeder feeder({"", "1,2,3\n", endless, ""});
+    limitAddressSpace(std::uint64_t(160) << 20);
+    form.SetOpenDialogRunner([&](QFileDialog&) { return std::optional<QString>(QString::fromStdString(feeder.Name())); });
+    click(form.Button3);
+    if (errors != std::vector<std::string>{"Out of memory."})
+      fail("errors shown: " + (errors.empty() ? std::string("none") : errors.front()));
+    const PointSet& points = form.Points.DataPoints;
+    if (points.size() < 500000)
+      fail("only " + std::to_string(points.size()) + " points");
+    for (std::size_t i = 0; i < points.size(); ++i)
+      if (points[i] != ScenePoint{std::uint8_t(i == 0), 1, 2, -3})
+        fail("point " + std::to_string(i) + " is not as read");
+    if (!waitForDraws(2))
+      fail("the window stopped turning");
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(importBeyondMemory(), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST_F(MainWindow, TimerKeepsTurningWhileAModalDialogIsOpen) {

@@ -1,5 +1,7 @@
 // Saves a picture of the viewer window with the unit sphere and random data, for the docs:
 //   xvfb-run build/tests/app/stelvane_viewer_screenshot docs/viewer.png
+// With --fitted the window is large and the picture fitted to it:
+//   xvfb-run -s '-screen 0 2000x1400x24' build/tests/app/stelvane_viewer_screenshot docs/fitted.png --fitted
 #include "app/StelvaneMain.h"
 
 #include <QApplication>
@@ -9,14 +11,20 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+  const bool fitted = argc == 3 && std::strcmp(argv[2], "--fitted") == 0;
+  if (argc != 2 && !fitted) {
+    std::fprintf(stderr, "usage: %s OUTPUT.png [--fitted]\n", argv[0]);
     return 2;
   }
   stelvane::TForm1 form;
+  if (fitted) {
+    form.resize(1837, 1231);
+    form.Image1Menu->FitToWindow->setChecked(true);
+  }
   form.show();
   form.Button4->click();
   form.Button2->click();

@@ -78,11 +78,13 @@ protected:
   static inline int InstallStatus = -1;
 };
 
-TEST_F(InstalledPackage, InstallsHeadersUnderTheirLayerFolders) {
-  for (const char* Header :
-       {"ioctrl/IOEdit.h", "ioctrl/ValueText.h", "comm/CommInterface.h", "common/Errors.h"})
+TEST_F(InstalledPackage, InstallsHeadersUnderTheirLayerFoldersAndTheDesignerPlugin) {
+  for (const char* Header : {"ioctrl/IOEdit.h", "ioctrl/IOSlider.h", "ioctrl/ValueText.h",
+                             "comm/CommInterface.h", "common/Errors.h"})
     EXPECT_TRUE(fs::exists(Prefix() / "include/stelvane" / Header)) << Header;
   EXPECT_FALSE(fs::exists(Prefix() / "include/stelvane/app"));
+  EXPECT_FALSE(fs::exists(Prefix() / "include/stelvane/designer"));
+  EXPECT_TRUE(fs::exists(Prefix() / STELVANE_DESIGNER_PLUGIN_DIR / "stelvane_designer.so"));
 }
 
 TEST_F(InstalledPackage, ACoreOnlyProgramBuildsWithQtOutOfReach) {

@@ -16,6 +16,7 @@
 
 #include "common/Errors.h"
 #include "scene/LineReader.h"
+#include "scene/PointFields.h"
 
 namespace stelvane {
 namespace {
@@ -183,8 +184,8 @@ TEST_F(PointImportTest, OnlyTenThousandCharactersAfterTheFirstCommaAreRead) {
   } const cases[] = {
       // "2,3" and the spaces fill the 10000 characters exactly, or leave room for one more.
       {"tail cut off", "1,2,3" + std::string(9997, ' ') + "junk", ""},
-      {"tail just inside", "1,2,3" + std::string(9996, ' ') + "junk",
-       convertError("3" + std::string(9996, ' ') + "j")},
+      {"tail just inside, quoted in part", "1,2,3" + std::string(9996, ' ') + "junk",
+       convertError("3" + std::string(MaxQuotedFieldText - 1, ' ') + "...")},
       {"second comma beyond the cut", "1," + std::string(10000, ' ') + ",3", convertError("")},
       {"carriage returns do not count", "1,2,3" + std::string(9997, '\r') + std::string(9997, ' ') + "junk",
        ""},

@@ -1,3 +1,4 @@
+#include "ReferenceRenderer.h"
 #include "scene/StereoRenderer.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,8 @@ TEST(StereoProjectionTest, PointsWithoutA32BitProjectionAreRejected) {
   EXPECT_FALSE(ProjectPoint(ViewGeometry{50, 0, 600, 400}, 1, 0, 0, px)); // D = 0: 0 / 0
 }
 
-class RendererTest : public ::testing::Test {
+// The rules of a draw, held by the frame pipeline and by the reference renderer alike.
+template <typename Renderer> class RendererTest : public ::testing::Test {
 protected:
   // Pixels of the merged picture that differ from the background.
   int inked(TColor Background) const {
@@ -64,61 +66,63 @@ protected:
   }
   TColor at(int X, int Y) const { return renderer.RedBitmap().Pixel(X, Y); }
 
-  StereoRenderer renderer;
+  Renderer renderer;
   PointSet data, sphere;
   RenderSettings settings;
 };
 
-TEST_F(RendererTest, EmptySetsGiveAPlainBackground) {
-  renderer.Draw(data, sphere, settings);
-  EXPECT_EQ(renderer.RedBitmap(), TBitmap(1200, 800, clWhite));
-  settings.Invert = true;
-  renderer.Draw(data, sphere, settings);
-  EXPECT_EQ(renderer.RedBitmap(), TBitmap(1200, 800, clBlack));
+using Renderers = ::testing::Types<StereoRenderer, ReferenceRenderer>;
+TYPED_TEST_SUITE(RendererTest, Renderers);
+
+TYPED_TEST(RendererTest, EmptySetsGiveAPlainBackground) {
+  this->renderer.Draw(this->data, this->sphere, this->settings);
+  EXPECT_EQ(this->renderer.RedBitmap(), TBitmap(1200, 800, clWhite));
+  this->settings.Invert = true;
+  this->renderer.Draw(this->data, this->sphere, this->settings);
+  EXPECT_EQ(this->renderer.RedBitmap(), TBitmap(1200, 800, clBlack));
 }
 
-TEST_F(RendererTest, DotsShowRedAndCyanApartOnWhite) {
-  data = {ScenePoint{0, 100, 2000, -100}};
-  renderer.Draw(data, sphere, settings);
+TYPED_TEST(RendererTest, DotsShowRedAndCyanApartOnWhite) {
+  this->data = {ScenePoint{0, 100, 2000, -100}};
+  this->renderer.Draw(this->data, this->sphere, this->settings);
   for (auto [dx, dy] : {std::pair{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-    EXPECT_EQ(at(750 + dx, 200 + dy), clRed);
-    EXPECT_EQ(at(850 + dx, 200 + dy), clCyan);
-    EXPECT_EQ(renderer.CyanBitmap().Pixel(850 + dx, 200 + dy), clCyan);
+    EXPECT_EQ(this->at(750 + dx, 200 + dy), clRed);
+    EXPECT_EQ(this->at(850 + dx, 200 + dy), clCyan);
   }
-  EXPECT_EQ(inked(clWhite), 10);
+  EXPECT_EQ(this->inked(clWhite), 10);
 }
 
-TEST_F(RendererTest, ScreenPlanePointMergesToBlackOnWhiteAndWhiteOnBlack) {
-  data = {ScenePoint{0, 10, 0, 20}};
-  renderer.Draw(data, sphere, settings);
-  EXPECT_EQ(at(610, 420), clBlack);
-  EXPECT_EQ(inked(clWhite), 5);
-  settings.Invert = true;
-  renderer.Draw(data, sphere, settings);
-  EXPECT_EQ(at(610, 420), clWhite);
-  EXPECT_EQ(inked(clBlack), 5);
+TYPED_TEST(RendererTest, ScreenPlanePointMergesToBlackOnWhiteAndWhiteOnBlack) {
+  this->data = {ScenePoint{0, 10, 0, 20}};
+  this->renderer.Draw(this->data, this->sphere, this->settings);
+  EXPECT_EQ(this->at(610, 420), clBlack);
+  EXPECT_EQ(this->inked(clWhite), 5);
+  this->settings.Invert = true;
+  this->renderer.Draw(this->data, this->sphere, this->settings);
+  EXPECT_EQ(this->at(610, 420), clWhite);
+  EXPECT_EQ(this->inked(clBlack), 5);
 }
 
-TEST_F(RendererTest, DotOnTheCornerShowsOnlyItsInsidePixels) {
-  data = {ScenePoint{0, -600, 0, -400}};
-  renderer.Draw(data, sphere, settings);
-  EXPECT_EQ(at(0, 0), clBlack);
-  EXPECT_EQ(at(1, 0), clBlack);
-  EXPECT_EQ(at(0, 1), clBlack);
-  EXPECT_EQ(inked(clWhite), 3);
+TYPED_TEST(RendererTest, DotOnTheCornerShowsOnlyItsInsidePixels) {
+  this->data = {ScenePoint{0, -600, 0, -400}};
+  this->renderer.Draw(this->data, this->sphere, this->settings);
+  EXPECT_EQ(this->at(0, 0), clBlack);
+  EXPECT_EQ(this->at(1, 0), clBlack);
+  EXPECT_EQ(this->at(0, 1), clBlack);
+  EXPECT_EQ(this->inked(clWhite), 3);
 }
 
-TEST_F(RendererTest, LinesStopBeforeTheirLastPoint) {
-  data = {ScenePoint{1, 0, 0, 0}, ScenePoint{0, 10, 0, 0}};
-  settings.ConnectDots = true;
-  renderer.Draw(data, sphere, settings);
+TYPED_TEST(RendererTest, LinesStopBeforeTheirLastPoint) {
+  this->data = {ScenePoint{1, 0, 0, 0}, ScenePoint{0, 10, 0, 0}};
+  this->settings.ConnectDots = true;
+  this->renderer.Draw(this->data, this->sphere, this->settings);
   for (int x = 600; x < 610; ++x)
-    EXPECT_EQ(at(x, 400), clBlack) << x;
-  EXPECT_EQ(at(610, 400), clWhite);
-  EXPECT_EQ(inked(clWhite), 10);
+    EXPECT_EQ(this->at(x, 400), clBlack) << x;
+  EXPECT_EQ(this->at(610, 400), clWhite);
+  EXPECT_EQ(this->inked(clWhite), 10);
 }
 
-TEST_F(RendererTest, ConnectDotsAndSphereDotsHaveOppositeSenses) {
+TYPED_TEST(RendererTest, ConnectDotsAndSphereDotsHaveOppositeSenses) {
   const PointSet pair = {ScenePoint{1, 0, 0, 0}, ScenePoint{0, 10, 0, 0}};
   struct Case {
     bool OnData, ConnectDots, SphereDots;
@@ -126,100 +130,100 @@ TEST_F(RendererTest, ConnectDotsAndSphereDotsHaveOppositeSenses) {
   } cases[] = {{true, false, false, 10},  {true, true, false, 10},  {true, false, true, 10},
                {false, false, false, 10}, {false, false, true, 10}, {false, true, true, 10}};
   for (const Case& c : cases) {
-    (c.OnData ? data : sphere) = pair;
-    (c.OnData ? sphere : data).clear();
-    settings.ConnectDots = c.ConnectDots;
-    settings.SphereDots = c.SphereDots;
-    renderer.Draw(data, sphere, settings);
+    (c.OnData ? this->data : this->sphere) = pair;
+    (c.OnData ? this->sphere : this->data).clear();
+    this->settings.ConnectDots = c.ConnectDots;
+    this->settings.SphereDots = c.SphereDots;
+    this->renderer.Draw(this->data, this->sphere, this->settings);
     const bool lines = c.OnData ? c.ConnectDots : !c.SphereDots;
-    EXPECT_EQ(at(605, 400), lines ? clBlack : clWhite) << c.OnData << c.ConnectDots << c.SphereDots;
-    EXPECT_EQ(at(600, 399), lines ? clWhite : clBlack) << c.OnData << c.ConnectDots << c.SphereDots;
+    EXPECT_EQ(this->at(605, 400), lines ? clBlack : clWhite) << c.OnData << c.ConnectDots << c.SphereDots;
+    EXPECT_EQ(this->at(600, 399), lines ? clWhite : clBlack) << c.OnData << c.ConnectDots << c.SphereDots;
   }
 }
 
 // A set whose first record does not lift the pen continues from where the pen stands: the origin
-// on a fresh renderer, later the end of the last line drawn, even in an earlier draw.
-TEST_F(RendererTest, PolylineWithoutPenUpStartsAtThePenPosition) {
-  data = {ScenePoint{0, 0, 0, 0}};
-  settings.ConnectDots = true;
-  renderer.Draw(data, sphere, settings);
-  EXPECT_EQ(at(0, 0), clBlack);
-  EXPECT_EQ(at(300, 200), clBlack);
-  EXPECT_EQ(at(600, 400), clWhite);
-  data = {ScenePoint{1, 0, 0, -10}, ScenePoint{0, 0, 0, 10}};
-  renderer.Draw(data, sphere, settings);
-  data = {ScenePoint{0, 10, 0, 10}};
-  renderer.Draw(data, sphere, settings);
-  EXPECT_EQ(at(605, 410), clBlack);
-  EXPECT_EQ(inked(clWhite), 10);
+// on a fresh this->renderer, later the end of the last line drawn, even in an earlier draw.
+TYPED_TEST(RendererTest, PolylineWithoutPenUpStartsAtThePenPosition) {
+  this->data = {ScenePoint{0, 0, 0, 0}};
+  this->settings.ConnectDots = true;
+  this->renderer.Draw(this->data, this->sphere, this->settings);
+  EXPECT_EQ(this->at(0, 0), clBlack);
+  EXPECT_EQ(this->at(300, 200), clBlack);
+  EXPECT_EQ(this->at(600, 400), clWhite);
+  this->data = {ScenePoint{1, 0, 0, -10}, ScenePoint{0, 0, 0, 10}};
+  this->renderer.Draw(this->data, this->sphere, this->settings);
+  this->data = {ScenePoint{0, 10, 0, 10}};
+  this->renderer.Draw(this->data, this->sphere, this->settings);
+  EXPECT_EQ(this->at(605, 410), clBlack);
+  EXPECT_EQ(this->inked(clWhite), 10);
 }
 
-TEST_F(RendererTest, TiltTurnsAboutTheHorizontalAxis) {
-  data = {ScenePoint{0, 30, 0, 100}};
-  settings.Tilt = 90;
-  renderer.Draw(data, sphere, settings);
-  const TBitmap tilted = renderer.RedBitmap();
-  data = {ScenePoint{0, 30, 100, 0}};
-  settings.Tilt = 0;
-  renderer.Draw(data, sphere, settings);
-  EXPECT_EQ(tilted, renderer.RedBitmap());
-  data = {ScenePoint{0, 30, 0, 100}};
-  settings.Tilt = -90;
-  renderer.Draw(data, sphere, settings);
-  const TBitmap back = renderer.RedBitmap();
-  data = {ScenePoint{0, 30, -100, 0}};
-  settings.Tilt = 0;
-  renderer.Draw(data, sphere, settings);
-  EXPECT_EQ(back, renderer.RedBitmap());
+TYPED_TEST(RendererTest, TiltTurnsAboutTheHorizontalAxis) {
+  this->data = {ScenePoint{0, 30, 0, 100}};
+  this->settings.Tilt = 90;
+  this->renderer.Draw(this->data, this->sphere, this->settings);
+  const TBitmap tilted = this->renderer.RedBitmap();
+  this->data = {ScenePoint{0, 30, 100, 0}};
+  this->settings.Tilt = 0;
+  this->renderer.Draw(this->data, this->sphere, this->settings);
+  EXPECT_EQ(tilted, this->renderer.RedBitmap());
+  this->data = {ScenePoint{0, 30, 0, 100}};
+  this->settings.Tilt = -90;
+  this->renderer.Draw(this->data, this->sphere, this->settings);
+  const TBitmap back = this->renderer.RedBitmap();
+  this->data = {ScenePoint{0, 30, -100, 0}};
+  this->settings.Tilt = 0;
+  this->renderer.Draw(this->data, this->sphere, this->settings);
+  EXPECT_EQ(back, this->renderer.RedBitmap());
 }
 
-// A point at the eyes' depth, or one projected beyond any 32-bit coordinate, draws nothing and
+// A point this->at the eyes' depth, or one projected beyond any 32-bit coordinate, draws nothing and
 // breaks the polyline: the next point starts afresh instead of being joined to the one before.
-TEST_F(RendererTest, UndrawablePointsAreSkippedAndBreakThePolyline) {
+TYPED_TEST(RendererTest, UndrawablePointsAreSkippedAndBreakThePolyline) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (const ScenePoint bad : {ScenePoint{0, 0, 4000, 0}, ScenePoint{0, nan, 0, 0},
                                ScenePoint{0, 1e300, 0, 0}, ScenePoint{0, 0, 0, 3e9}}) {
-    data = {ScenePoint{1, 0, 0, 0}, bad, ScenePoint{0, 10, 0, 0}, ScenePoint{0, 20, 0, 0}};
-    settings.ConnectDots = true;
-    renderer.Draw(data, sphere, settings);
-    EXPECT_EQ(at(600, 400), clBlack);
-    EXPECT_EQ(at(605, 400), clWhite) << bad.X << "," << bad.Y << "," << bad.Z;
-    EXPECT_EQ(at(615, 400), clBlack);
-    EXPECT_EQ(inked(clWhite), 11);
-    settings.ConnectDots = false;
-    renderer.Draw(data, sphere, settings);
-    EXPECT_EQ(inked(clWhite), 15);
+    this->data = {ScenePoint{1, 0, 0, 0}, bad, ScenePoint{0, 10, 0, 0}, ScenePoint{0, 20, 0, 0}};
+    this->settings.ConnectDots = true;
+    this->renderer.Draw(this->data, this->sphere, this->settings);
+    EXPECT_EQ(this->at(600, 400), clBlack);
+    EXPECT_EQ(this->at(605, 400), clWhite) << bad.X << "," << bad.Y << "," << bad.Z;
+    EXPECT_EQ(this->at(615, 400), clBlack);
+    EXPECT_EQ(this->inked(clWhite), 11);
+    this->settings.ConnectDots = false;
+    this->renderer.Draw(this->data, this->sphere, this->settings);
+    EXPECT_EQ(this->inked(clWhite), 15);
   }
 }
 
-TEST_F(RendererTest, DotsAtTheEndsOfThe32BitRangeDrawNothing) {
+TYPED_TEST(RendererTest, DotsAtTheEndsOfThe32BitRangeDrawNothing) {
   for (double x : {-2147484248.0, 2147483047.0})
     for (double z : {-2147484048.0, 2147483247.0, 0.0})
-      data.push_back(ScenePoint{1, x, 0, z});
-  data.push_back(ScenePoint{1, 0, 0, -2147484048.0});
-  data.push_back(ScenePoint{1, 0, 0, 2147483247.0});
-  renderer.Draw(data, sphere, settings);
-  EXPECT_EQ(inked(clWhite), 0);
-  settings.ConnectDots = true;
-  renderer.Draw(data, sphere, settings);
-  EXPECT_EQ(inked(clWhite), 0);
+      this->data.push_back(ScenePoint{1, x, 0, z});
+  this->data.push_back(ScenePoint{1, 0, 0, -2147484048.0});
+  this->data.push_back(ScenePoint{1, 0, 0, 2147483247.0});
+  this->renderer.Draw(this->data, this->sphere, this->settings);
+  EXPECT_EQ(this->inked(clWhite), 0);
+  this->settings.ConnectDots = true;
+  this->renderer.Draw(this->data, this->sphere, this->settings);
+  EXPECT_EQ(this->inked(clWhite), 0);
 }
 
-TEST_F(RendererTest, ZeroScreenDistanceStillFinishesTheDraw) {
-  data = {ScenePoint{1, 0, 0, 0}, ScenePoint{0, 10, 0, 0}};
-  sphere = data;
-  settings.ScreenDistance = 0;
-  settings.ConnectDots = true;
-  renderer.Draw(data, sphere, settings);
-  EXPECT_EQ(inked(clWhite), 0);
+TYPED_TEST(RendererTest, ZeroScreenDistanceStillFinishesTheDraw) {
+  this->data = {ScenePoint{1, 0, 0, 0}, ScenePoint{0, 10, 0, 0}};
+  this->sphere = this->data;
+  this->settings.ScreenDistance = 0;
+  this->settings.ConnectDots = true;
+  this->renderer.Draw(this->data, this->sphere, this->settings);
+  EXPECT_EQ(this->inked(clWhite), 0);
 }
 
-TEST_F(RendererTest, FarPointsAreClippedWithoutError) {
-  data = {ScenePoint{1, -5e8, 0, 0}, ScenePoint{0, 5e8, 0, 0}, ScenePoint{0, 0, 3999.9, 1}};
-  settings.ConnectDots = true;
-  renderer.Draw(data, sphere, settings);
-  EXPECT_EQ(at(0, 400), clBlack);
-  EXPECT_EQ(at(1199, 400), clBlack);
+TYPED_TEST(RendererTest, FarPointsAreClippedWithoutError) {
+  this->data = {ScenePoint{1, -5e8, 0, 0}, ScenePoint{0, 5e8, 0, 0}, ScenePoint{0, 0, 3999.9, 1}};
+  this->settings.ConnectDots = true;
+  this->renderer.Draw(this->data, this->sphere, this->settings);
+  EXPECT_EQ(this->at(0, 400), clBlack);
+  EXPECT_EQ(this->at(1199, 400), clBlack);
 }
 
 } // namespace

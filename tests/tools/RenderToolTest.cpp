@@ -1,5 +1,6 @@
 #include "scene/Animation.h"
 #include "scene/Generators.h"
+#include "ReferenceRenderer.h"
 #include "scene/StereoRenderer.h"
 
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -38,8 +40,9 @@ std::vector<std::string> lines(const std::string& Text) {
 
 class RenderToolTest : public ::testing::Test {
 protected:
-  RunResult run(const std::string& Arguments) {
-    const std::string command = std::string("'") + STELVANE_RENDER + "' " + Arguments + " >'" +
+  // Runs the program with Arguments after the shell text Before (limits, a pipe into it).
+  RunResult run(const std::string& Arguments, const std::string& Before = "") {
+    const std::string command = Before + "'" + STELVANE_RENDER + "' " + Arguments + " >'" +
                                 (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(dir / "out"), readFile(dir / "err")};
@@ -47,10 +50,26 @@ protected:
 
   void SetUp() override {
     dir = std::filesystem::path(::testing::TempDir()) /
-          ("stelvane-render-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("stelvane-render-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // The PNG holds exactly Expected's pixels, and enough of them are ink to mean something.
+  static void expectPicture(const std::string& Png, const stelvane::TBitmap& Expected) {
+    const QImage image(QString::fromStdString(Png));
+    ASSERT_EQ(image.width(), Expected.Width());
+    ASSERT_EQ(image.height(), Expected.Height());
+    int mismatches = 0, colours = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const stelvane::TColor expected = Expected.Pixel(x, y);
+        mismatches += (image.pixel(x, y) & 0xFFFFFFu) != expected;
+        colours += expected == stelvane::clRed || expected == stelvane::clCyan;
+      }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(colours, 100);
+  }
 
   std::filesystem::path dir;
 };
@@ -123,24 +142,41 @@ TEST_F(RenderToolTest, PictureHoldsTheRenderersPixels) {
   stelvane::StereoRenderer renderer;
   renderer.Draw(scene, settings);
 
-  const QImage image(QString::fromStdString(png));
-  ASSERT_EQ(image.width(), 1200);
-  ASSERT_EQ(image.height(), 800);
-  int mismatches = 0, colours = 0;
-  for (int y = 0; y < 800; ++y)
-    for (int x = 0; x < 1200; ++x) {
-      const stelvane::TColor expected = renderer.RedBitmap().Pixel(x, y);
-      mismatches += (image.pixel(x, y) & 0xFFFFFFu) != expected;
-      colours += expected == stelvane::clRed || expected == stelvane::clCyan;
-    }
-  EXPECT_EQ(mismatches, 0);
-  EXPECT_GT(colours, 1000);
+  expectPicture(png, renderer.RedBitmap());
+}
+
+// Each step turns and then draws, and the pens carry from draw to draw: random sphere points lift
+// the pen nowhere, so the first line of each picture starts where the draw before ended.
+TEST_F(RenderToolTest, AnimateDrawsAfterEveryTurnAndWritesTheLastPicture) {
+  stelvane::RandomSource random;
+  stelvane::Scene scene;
+  stelvane::AddSpherePoints(scene.SpherePoints, 40, random);
+  stelvane::ReferenceRenderer reference;
+  for (int i = 0; i < 4; ++i) {
+    stelvane::TurnScene(scene);
+    reference.Draw(scene, stelvane::RenderSettings{});
+  }
+  for (const char* threads : {"1", "3"}) {
+    const std::string png = (dir / (std::string("animated-") + threads + ".png")).string();
+    const RunResult r = run(std::string("--sphere-points 40 --animate 4 --threads ") + threads + " --output '" +
+                            png + "' --dump-points -");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    expectPicture(png, reference.RedBitmap());
+    EXPECT_EQ(lines(r.Out).size(), 40u);
+  }
+  // Without an animated draw last, --output draws once more.
+  const std::string png = (dir / "rotated.png").string();
+  ASSERT_EQ(run("--sphere-points 40 --animate 4 --rotate 1 --output '" + png + "'").Status, 0);
+  stelvane::TurnScene(scene);
+  reference.Draw(scene, stelvane::RenderSettings{});
+  expectPicture(png, reference.RedBitmap());
 }
 
 TEST_F(RenderToolTest, BadOptionsGiveUsageAndStatusTwo) {
   for (const char* arguments :
        {"", "--frobnicate", "--tilt 91", "--tilt x", "--rotate -1", "--sphere-points 1.5", "--eye-spacing",
-        "--screen-distance 4e", "--output", "--random-data extra"}) {
+        "--screen-distance 4e", "--output", "--random-data extra", "--animate -1", "--threads 0",
+        "--threads many"}) {
     const RunResult r = run(arguments);
     EXPECT_EQ(r.Status, 2) << arguments;
     EXPECT_NE(r.Err.find("usage: stelvane-render"), std::string::npos) << arguments;
@@ -177,6 +213,44 @@ TEST_F(RenderToolTest, FailedImportsReportAndTheRestStillRuns) {
   EXPECT_EQ(header.Status, 1);
   EXPECT_EQ(header.Err, "stelvane-render: 'x' is not a valid floating point value.\n");
   EXPECT_EQ(header.Out, "data,0,1,1,2,-3\n"); // the point before the bad line stays, unscaled
+}
+
+TEST_F(RenderToolTest, MessagesCarryNoControlBytesToTheTerminal) {
+  // Every control byte a field can hold: a line feed ends the line, a carriage return is
+  // dropped and the byte 26 ends the file, so those three come through the file name instead.
+  std::string field, shown;
+  for (int byte = 0; byte < 32; ++byte)
+    if (byte != '\n' && byte != '\r' && byte != 26) {
+      field += char(byte);
+      shown += "\\x" + std::string(byte < 16 ? "0" : "1") + "0123456789ABCDEF"[byte % 16];
+    }
+  field += '\x7f';
+  shown += "\\x7F";
+  std::ofstream(dir / "control.csv", std::ios::binary) << "1,2,3\n" << field << "\xB0,1,2\n";
+  const RunResult r = run("--import '" + (dir / "control.csv").string() + "' --dump-points -");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Err, "stelvane-render: '" + shown + "\xB0' is not a valid floating point value.\n");
+
+  const RunResult missing = run("--random-data --output \"$(printf '" + (dir / "no/a\\nb\\rc\\032.png").string() +
+                                "')\"");
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_NE(missing.Err.find("'" + (dir / "no/a\\x0Ab\\x0Dc\\x1A.png").string() + "'"), std::string::npos) << missing.Err;
+  const std::string firstLine = missing.Err.substr(0, missing.Err.find('\n'));
+  EXPECT_EQ(firstLine.size() + 1, missing.Err.size()) << "one line";
+  for (const char c : firstLine)
+    EXPECT_TRUE(static_cast<unsigned char>(c) >= 32 && c != 127) << int(c);
+}
+
+// An input without end fills the point array until the memory runs out: the import stops
+// there, in time, with the system's message.
+TEST_F(RenderToolTest, EndlessPointsEndWithOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#else
+  const RunResult r = run("--import /dev/stdin --dump-points /dev/null", "ulimit -v 250000; yes 1,2,3 | ");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Err, "stelvane-render: Out of memory.\n");
+#endif
 }
 
 TEST_F(RenderToolTest, OpenReadsAnyPointCloudInOrderWithTheOtherActions) {

@@ -1,0 +1,112 @@
+#include "scene/PictureCompositor.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace stelvane {
+
+namespace {
+
+constexpr int ChunkTiles = 64; // tile columns scanned for ink at a time
+
+std::uint32_t* planeWord(InkPlane& Plane, int Y, int TileX) noexcept {
+  return Plane.Words() + Y * (Plane.Stride() / InkPlane::TileWidth) + TileX;
+}
+
+} // namespace
+
+PictureCompositor::PictureCompositor(int Width, int Height)
+    : width(std::max(Width, 0)), height(std::max(Height, 0)), tileColumns((width + TileWidth - 1) / TileWidth),
+      tileRows((height + TileHeight - 1) / TileHeight), pictures{TBitmap(width, height), TBitmap(width, height)},
+      tileChanged(std::size_t(tileColumns) * std::size_t(tileRows)) {
+  for (Buffer& b : buffers)
+    b.Inked.assign(tileChanged.size(), 0);
+  changed.reserve(std::size_t(tileRows) * std::size_t(tileColumns / 2 + 1));
+}
+
+void PictureCompositor::Begin(const InkPalette& Palette) noexcept {
+  if (Palette != palette || !buffers[0].Known || !buffers[1].Known)
+    for (unsigned byte = 0; byte < 256; ++byte)
+      for (unsigned pixel = 0; pixel < 4; ++pixel)
+        expand[byte][pixel] = Palette[(byte >> (2 * pixel)) & 3u];
+  palette = Palette;
+  const Buffer& back = buffers[1 - front];
+  const Buffer& shown = buffers[front];
+  rewriteBack = !back.Known || back.Palette != Palette;
+  allChanged = !shown.Known || shown.Palette != Palette;
+}
+
+void PictureCompositor::ComposeRows(std::span<InkPlane> Planes, int From, int To) noexcept {
+  Buffer& back = buffers[1 - front];
+  const Buffer& shown = buffers[front];
+  for (int ty = From; ty < To; ++ty) {
+    const int y0 = ty * TileHeight, y1 = std::min(y0 + TileHeight, height);
+    for (int chunk = 0; chunk < tileColumns; chunk += ChunkTiles) {
+      const int count = std::min(ChunkTiles, tileColumns - chunk);
+      std::uint32_t ink[ChunkTiles] = {};
+      for (InkPlane& plane : Planes)
+        for (int y = y0; y < y1; ++y) {
+          const std::uint32_t* words = planeWord(plane, y, chunk);
+          for (int c = 0; c < count; ++c)
+            ink[c] |= words[c];
+        }
+      for (int c = 0; c < count; ++c) {
+        const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns) + std::size_t(chunk + c);
+        const bool inked = ink[c] != 0;
+        if (inked || back.Inked[tile] || rewriteBack)
+          composeTile(Planes, chunk + c, ty, inked);
+        tileChanged[tile] = inked || shown.Inked[tile] || allChanged;
+        back.Inked[tile] = inked;
+      }
+    }
+  }
+}
+
+void PictureCompositor::composeTile(std::span<InkPlane> Planes, int TileX, int TileY, bool Inked) noexcept {
+  TBitmap& picture = pictures[1 - front];
+  const int x0 = TileX * TileWidth, n = std::min(TileWidth, width - x0);
+  const int y0 = TileY * TileHeight, y1 = std::min(y0 + TileHeight, height);
+  for (int y = y0; y < y1; ++y) {
+    std::uint32_t v = 0;
+    if (Inked)
+      for (InkPlane& plane : Planes) {
+        std::uint32_t* word = planeWord(plane, y, TileX);
+        v |= *word;
+        *word = 0;
+      }
+    TColor* out = picture.ScanLine(y) + x0;
+    if (n == TileWidth) {
+      for (int k = 0; k < 4; ++k)
+        std::memcpy(out + 4 * k, expand[(v >> (8 * k)) & 0xFFu].data(), 4 * sizeof(TColor));
+    } else {
+      TColor row[TileWidth];
+      for (int k = 0; k < 4; ++k)
+        std::memcpy(row + 4 * k, expand[(v >> (8 * k)) & 0xFFu].data(), 4 * sizeof(TColor));
+      std::copy_n(row, n, out);
+    }
+  }
+}
+
+void PictureCompositor::Finish() noexcept {
+  const int back = 1 - front;
+  buffers[back].Known = true;
+  buffers[back].Palette = palette;
+  front = back;
+  changed.clear();
+  for (int ty = 0; ty < tileRows; ++ty) {
+    const std::uint8_t* row = tileChanged.data() + std::size_t(ty) * std::size_t(tileColumns);
+    const int top = ty * TileHeight, bottom = std::min(top + TileHeight, height);
+    for (int tx = 0; tx < tileColumns;) {
+      if (!row[tx]) {
+        ++tx;
+        continue;
+      }
+      const int first = tx;
+      while (tx < tileColumns && row[tx])
+        ++tx;
+      changed.push_back(TRect{first * TileWidth, top, std::min(tx * TileWidth, width), bottom});
+    }
+  }
+}
+
+} // namespace stelvane

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "raster/Bitmap.h"
+
+namespace stelvane {
+
+// What one draw reads from the viewer's controls.
+struct RenderSettings {
+  int Tilt = 0;                 // degrees, -90 to 90
+  double EyeSpacing = 100;      // half of it is the eyes' offset from the centre
+  double ScreenDistance = 4000; // depth of the eyes
+  bool ConnectDots = false;     // data set as polylines instead of dots
+  bool SphereDots = false;      // sphere set as dots instead of polylines
+  bool Invert = false;          // black background and OR merge instead of white and AND
+  double Zoom = 1;              // scale of the projected picture about its centre, 1/8 to 8
+  // Inks of the two images: RedInk for the eye at +HalfEyeSpacing, CyanInk for the one at minus.
+  // Other glasses swap or replace them; the merge rule stays AND on white, OR on black.
+  TColor RedInk = clRed;
+  TColor CyanInk = clCyan;
+};
+
+} // namespace stelvane
