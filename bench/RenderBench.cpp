@@ -1,17 +1,20 @@
-// Draw costs of the anaglyph renderer against the memory a draw cannot avoid touching.
+// The frame pipeline beside the renderer it replaced (the reference), in one run: draws of the
+// start scene and of a million points as dots and as lines, whole animation steps, thread scaling
+// and the memory a frame needs. Pipeline variants: 0 the reference, N > 0 the pipeline on N threads.
+#include "ReferenceRenderer.h"
+#include "scene/Animation.h"
 #include "scene/Generators.h"
 #include "scene/StereoRenderer.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstring>
+#include <malloc.h>
+
+#include <memory>
+#include <string>
 
 namespace stelvane {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 Scene startScene() {
   RandomSource random;
@@ -21,95 +24,119 @@ Scene startScene() {
   return s;
 }
 
-// A draw's floor: clear both bitmaps, merge one into the other, copy the picture out.
-void drawFloor(TBitmap& Red, TBitmap& Cyan, TBitmap& Picture) {
-  const std::size_t n = std::size_t(Red.Width()) * Red.Height();
-  TColor* red = Red.Data();
-  TColor* cyan = Cyan.Data();
-  for (std::size_t i = 0; i < n; ++i)
-    red[i] = clWhite;
-  for (std::size_t i = 0; i < n; ++i)
-    cyan[i] = clWhite;
-  for (std::size_t i = 0; i < n; ++i)
-    red[i] &= cyan[i];
-  std::memcpy(Picture.Data(), red, n * sizeof(TColor));
-  benchmark::DoNotOptimize(Picture.Data());
-}
-
-void handOff(const StereoRenderer& Renderer, TBitmap& Picture) {
-  const TBitmap& red = Renderer.RedBitmap();
-  std::copy_n(red.Data(), std::size_t(red.Width()) * red.Height(), Picture.Data());
-  benchmark::DoNotOptimize(Picture.Data());
-}
-
-double seconds(Clock::time_point From, Clock::time_point To) {
-  return std::chrono::duration<double>(To - From).count();
-}
-
-// The start scene (sphere as lines, 100 random dots) drawn and handed off, timed against its floor
-// in alternation, so that both see the same machine state.
-void BM_StartSceneDrawVsFloor(benchmark::State& State) {
-  const Scene scene = startScene();
-  StereoRenderer renderer;
-  const int w = StereoRenderer::DefaultWidth, h = StereoRenderer::DefaultHeight;
-  TBitmap picture(w, h), red(w, h), cyan(w, h);
-  const RenderSettings settings;
-  double drawTime = 0, floorTime = 0;
-  for (auto _ : State) {
-    const auto t0 = Clock::now();
-    drawFloor(red, cyan, picture);
-    const auto t1 = Clock::now();
-    renderer.Draw(scene, settings);
-    handOff(renderer, picture);
-    const auto t2 = Clock::now();
-    floorTime += seconds(t0, t1);
-    drawTime += seconds(t1, t2);
-    State.SetIterationTime(seconds(t1, t2));
-  }
-  const double n = double(State.iterations());
-  State.counters["draw_ms"] = drawTime / n * 1e3;
-  State.counters["floor_ms"] = floorTime / n * 1e3;
-  State.counters["draw/floor"] = drawTime / floorTime;
-}
-BENCHMARK(BM_StartSceneDrawVsFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_StartSceneFloor(benchmark::State& State) {
-  const int w = StereoRenderer::DefaultWidth, h = StereoRenderer::DefaultHeight;
-  TBitmap picture(w, h), red(w, h), cyan(w, h);
-  for (auto _ : State)
-    drawFloor(red, cyan, picture);
-}
-BENCHMARK(BM_StartSceneFloor)->Unit(benchmark::kMillisecond);
-
-void BM_StartSceneDraw(benchmark::State& State) {
-  const Scene scene = startScene();
-  StereoRenderer renderer;
-  TBitmap picture(StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight);
-  for (auto _ : State) {
-    renderer.Draw(scene, RenderSettings{});
-    handOff(renderer, picture);
-  }
-}
-BENCHMARK(BM_StartSceneDraw)->Unit(benchmark::kMillisecond);
-
-// A million points of the random cube, drawn as dots (range 0) or as one polyline (range 1).
-void BM_DrawMillionPoints(benchmark::State& State) {
+// A million points of the random cube's spread, in the data set.
+Scene millionPoints() {
   RandomSource random;
-  PointSet points(1000000);
-  for (ScenePoint& p : points)
+  Scene s;
+  s.DataPoints.resize(1000000);
+  for (ScenePoint& p : s.DataPoints)
     p = ScenePoint{0, double(random.Random(501) - 250), double(random.Random(501) - 250),
                    double(random.Random(501) - 250)};
-  RenderSettings settings;
-  settings.ConnectDots = State.range(0) == 1;
-  StereoRenderer renderer;
-  const PointSet none;
-  for (auto _ : State)
-    renderer.Draw(points, none, settings);
-  State.counters["per_point"] = benchmark::Counter(
-      double(points.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  State.SetLabel(settings.ConnectDots ? "lines" : "dots");
+  return s;
 }
-BENCHMARK(BM_DrawMillionPoints)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Either renderer behind one face: Threads 0 is the reference.
+class AnyRenderer {
+public:
+  explicit AnyRenderer(int Threads) {
+    if (Threads == 0)
+      reference = std::make_unique<ReferenceRenderer>();
+    else
+      pipeline = std::make_unique<StereoRenderer>(StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight,
+                                                  Threads);
+  }
+  void Draw(const Scene& S, const RenderSettings& Settings) {
+    if (reference)
+      reference->Draw(S, Settings);
+    else
+      pipeline->Draw(S, Settings);
+  }
+  // The viewer's tick: the turn, then the draw.
+  void Step(Scene& S, const RenderSettings& Settings) {
+    if (reference) {
+      TurnScene(S);
+      reference->Draw(S, Settings);
+    } else {
+      pipeline->Step(S, Settings);
+    }
+  }
+  const TBitmap& Picture() const { return reference ? reference->RedBitmap() : pipeline->Picture(); }
+
+private:
+  std::unique_ptr<ReferenceRenderer> reference;
+  std::unique_ptr<StereoRenderer> pipeline;
+};
+
+std::string label(int Threads) {
+  return Threads == 0 ? "reference" : "pipeline, " + std::to_string(Threads) + " thread" + (Threads > 1 ? "s" : "");
+}
+
+void perPoint(benchmark::State& State, std::size_t Points) {
+  State.counters["ns_per_point"] = benchmark::Counter(
+      double(Points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The reference also hands a copy of its picture to the view; the pipeline's view shows its picture.
+void handOff(const AnyRenderer& R, int Threads, TBitmap& Copy) {
+  if (Threads == 0) {
+    std::copy_n(R.Picture().Data(), std::size_t(Copy.Width()) * std::size_t(Copy.Height()), Copy.Data());
+    benchmark::DoNotOptimize(Copy.Data());
+  }
+}
+
+void BM_StartSceneStep(benchmark::State& State) {
+  const int threads = int(State.range(0));
+  Scene scene = startScene();
+  AnyRenderer renderer(threads);
+  TBitmap copy(StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight);
+  for (auto _ : State) {
+    renderer.Step(scene, RenderSettings{});
+    handOff(renderer, threads, copy);
+  }
+  State.SetLabel(label(threads) + ", with the hand-off");
+}
+BENCHMARK(BM_StartSceneStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// A million points: as dots (range 1 = 0), as one polyline (1), or whole animation steps of dots (2).
+void BM_MillionPoints(benchmark::State& State) {
+  const int threads = int(State.range(0)), kind = int(State.range(1));
+  Scene scene = millionPoints();
+  RenderSettings settings;
+  settings.ConnectDots = kind == 1;
+  AnyRenderer renderer(threads);
+  for (auto _ : State)
+    if (kind == 2)
+      renderer.Step(scene, settings);
+    else
+      renderer.Draw(scene, settings);
+  perPoint(State, scene.DataPoints.size());
+  State.SetLabel(std::string(kind == 0 ? "dots" : kind == 1 ? "lines" : "step (turn + draw dots)") + ", " +
+                 label(threads));
+}
+BENCHMARK(BM_MillionPoints)
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// Heap a renderer holds for its pictures, whatever the number of points: all of it per frame.
+void BM_FrameMemory(benchmark::State& State) {
+  const int threads = int(State.range(0));
+  std::size_t held = 0;
+  for (auto _ : State) {
+    const std::size_t before = mallinfo2().uordblks + mallinfo2().hblkhd;
+    AnyRenderer renderer(threads);
+    held = mallinfo2().uordblks + mallinfo2().hblkhd - before;
+    benchmark::DoNotOptimize(&renderer);
+  }
+  // The reference's view also kept a copy of the picture.
+  if (threads == 0)
+    held += std::size_t(StereoRenderer::DefaultWidth) * StereoRenderer::DefaultHeight * sizeof(TColor);
+  State.counters["frame_MB"] = double(held) / 1e6;
+  State.counters["bytes_per_point"] = double(sizeof(ScenePoint));
+  State.SetLabel(label(threads));
+}
+BENCHMARK(BM_FrameMemory)->Arg(0)->Arg(1)->Arg(2)->Iterations(3);
 
 } // namespace
 } // namespace stelvane

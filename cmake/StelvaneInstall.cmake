@@ -36,6 +36,10 @@ endfunction()
 
 stelvane_install_library(stelvane_core core)
 stelvane_install_library(stelvane_widgets widgets)
+if(STELVANE_MQTT)
+  stelvane_install_library(stelvane_mqtt mqtt)
+  stelvane_install_library(stelvane_mqtt_qt mqtt_qt)
+endif()
 
 # Every header of the library layers; the viewer's own (src/app) and the Designer plugin's stay out.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/

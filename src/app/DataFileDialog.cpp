@@ -55,6 +55,8 @@ void DataFileDialog::accept() {
   if (!typed.isEmpty() && info.exists() && !info.isDir() && !defaultSuffix().isEmpty()) {
     heldSuffix = defaultSuffix();
     setDefaultSuffix(QString());
+    // While the name was typed, the list picked the name with the extension; pick it as typed.
+    selectFile(typed);
   }
   QFileDialog::accept();
   if (!heldSuffix.isEmpty()) { // refused, or done: either way the extension is back for next time

@@ -3,6 +3,7 @@
 #include "app/ControlTips.h"
 #include "app/ErrorDisplay.h"
 #include "app/OpenController.h"
+#include "app/WholeNumberSpinBox.h"
 #include "scene/Animation.h"
 #include "scene/Generators.h"
 #include "scene/PointImport.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace stelvane {
@@ -56,6 +58,19 @@ template <typename Control> Control* placed(Control* C, int Left, int Top, int W
   return C;
 }
 
+// The stored label widths fit the original narrow face; with a wider one the caption grows toward
+// its field, up to two pixels before it, and is condensed only where even that is too little.
+void fitCaption(QLabel* Label, const QWidget* Field) {
+  const int room = Field->x() - 2 - Label->x();
+  QFont font = Label->font();
+  for (int stretch = 100; stretch > 50 && QFontMetrics(font).horizontalAdvance(Label->text()) > room; stretch -= 5)
+    font.setStretch(stretch - 5);
+  Label->setFont(font);
+  const QFontMetrics metrics(font);
+  Label->resize(std::clamp(metrics.horizontalAdvance(Label->text()), Label->width(), std::max(room, Label->width())),
+                std::max(Label->height(), metrics.height()));
+}
+
 std::optional<QString> execDialog(DataFileDialog& Dialog) {
   return Dialog.Choose();
 }
@@ -78,7 +93,7 @@ TForm1::TForm1(QWidget* Parent)
   FormCreate();
   Opening = new OpenController(*this);
   Image1Menu->AddFirst(Opening->OpenAction());
-  // A precise 1 ms timer from creation on; QTimer never queues missed ticks, so they cannot pile up.
+  // Running from creation on; QTimer never queues missed ticks, so they cannot pile up.
   Timer1->start();
 }
 
@@ -90,9 +105,11 @@ void TForm1::createControls() {
   Image1 = new ImageView(this);
   Panel1 = sunkenPanel(this);
   createBottomBar();
+  // One animation step per frame the screen shows: a 1 ms timer would turn the scene many times
+  // between two frames and keep a core busy.
   Timer1 = new QTimer(this);
-  Timer1->setInterval(1);
   Timer1->setTimerType(Qt::PreciseTimer);
+  Timer1->setInterval(int(std::chrono::ceil<std::chrono::milliseconds>(pacer.Period()).count()));
   Panel2 = sunkenPanel(this);
   TrackBar1 = new QSlider(Qt::Vertical, Panel2);
   TrackBar1->setRange(-90, 90);
@@ -118,11 +135,13 @@ void TForm1::createBottomBar() {
   CheckBox2 = placed(new QCheckBox(QStringLiteral("Connect Dots"), p), 760, 6, 97, 17);
   CheckBox3 = placed(new QCheckBox(QStringLiteral("Invert"), p), 852, 6, 53, 17);
   Button5 = placed(new QPushButton(QStringLiteral("Button5"), p), 916, 4, 75, 25);
-  SpinEdit1 = placed(new QSpinBox(p), 1004, 4, 121, 22);
+  SpinEdit1 = placed(new WholeNumberSpinBox(p), 1004, 4, 121, 22);
   // Equal bounds mean none: any whole number, negative ones included.
   SpinEdit1->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   SpinEdit1->setValue(1);
   CheckBox4 = placed(new QCheckBox(QStringLiteral("Sph Dots"), p), 1136, 8, 97, 17);
+  fitCaption(Label1, IOEdit1);
+  fitCaption(Label2, IOEdit2);
   for (TIOEdit* edit : {IOEdit1, IOEdit2}) {
     edit->setCursor(Qt::IBeamCursor);
     edit->setFocusPolicy(Qt::StrongFocus);
@@ -182,7 +201,18 @@ void TForm1::connectHandlers() {
   handle(Button3, &TForm1::Button3Click);
   handle(Button4, &TForm1::Button4Click);
   handle(Button5, &TForm1::Button5Click);
-  connect(Timer1, &QTimer::timeout, this, [this] { RunHandler([&] { Timer1Timer(); }); });
+  connect(Timer1, &QTimer::timeout, this, [this] {
+    paceTimer();
+    RunHandler([&] { Timer1Timer(); });
+  });
+}
+
+// Sets the wait for the next tick before this one's step runs, so a slow step or an error box
+// does not hold the next tick back further.
+void TForm1::paceTimer() {
+  const QScreen* s = screen();
+  pacer.SetPeriod(FramePacer::PeriodOf(s ? s->refreshRate() : 0));
+  Timer1->setInterval(int(pacer.Step(FramePacer::Clock::now()).count()));
 }
 
 void TForm1::FormCreate() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DataFileDialog.h"
+#include "app/FramePacer.h"
 #include "app/ImageView.h"
 #include "app/PictureGestures.h"
 #include "app/PictureMenu.h"
@@ -108,6 +109,7 @@ private:
   void chainTabOrder();
   void connectHandlers();
   DataFileDialog& openDialog();
+  void paceTimer();
   void createPictureMenu();
   QFileDialog& saveDialog();
   QImage shownPicture() const;
@@ -115,6 +117,7 @@ private:
   OpenDialogRunner openDialogRunner;
   SaveDialogRunner saveDialogRunner; // empty: exec()
   QFileDialog* savePictureDialog = nullptr;
+  FramePacer pacer{FramePacer::PeriodOf(0)};
   DrawProfile profile;
   bool turnWithDraw = false; // Timer1Timer's turn, left to the draw its click starts
 };

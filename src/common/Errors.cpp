@@ -25,16 +25,14 @@ EInOutError::EInOutError(int Code) : EStelvaneError(inOutMessage(Code)), code(Co
 EInOutError EInOutError::FromErrno(int Errno) {
   switch (Errno) {
   case ENOENT:
-    return EInOutError(2);
   case ENOTDIR:
-    return EInOutError(3);
+    return EInOutError(2);
   case EACCES:
   case EPERM:
   case EISDIR:
-  case EROFS:
     return EInOutError(5);
   default:
-    return EInOutError(Errno);
+    return EInOutError("I/O error " + std::to_string(Errno), Errno);
   }
 }
 

@@ -51,11 +51,15 @@ public:
 class EInOutError : public EStelvaneError {
 public:
   explicit EInOutError(int Code);
-  // Maps a POSIX errno to the code and message above.
+  // From a POSIX errno: "File not found" (code 2) for a missing file or path, "File access
+  // denied" (code 5) where the system refused access, a folder included; any other failure is
+  // "I/O error %d" with the errno itself, even where that number is 2 or 5.
   static EInOutError FromErrno(int Errno);
   int ErrorCode() const noexcept { return code; }
 
 private:
+  EInOutError(const std::string& Message, int Code) : EStelvaneError(Message), code(Code) {}
+
   int code;
 };
 

@@ -312,11 +312,17 @@ void T1DInput::dropEvent(QDropEvent* Event) {
 // ---- T1DInput: keys, mouse and focus
 
 bool T1DInput::event(QEvent* Event) {
+  // The focus moved on inside the window while it was not active: the control was left.
+  if (Event->type() == QEvent::WindowActivate && entered && window()->focusWidget() != this) {
+    entered = false;
+    DoExit();
+  }
   // Keys the control handles itself are not taken away by the window's shortcuts.
   if (Event->type() == QEvent::ShortcutOverride) {
     const auto* Key = static_cast<QKeyEvent*>(Event);
     const bool Plain = !(Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (Plain && (IsNavigationKey(VirtualKey(Key->key())) || !Key->text().isEmpty())) {
+    const bool Tab = Key->key() == Qt::Key_Tab || Key->key() == Qt::Key_Backtab;
+    if (Plain && !Tab && (IsNavigationKey(VirtualKey(Key->key())) || !Key->text().isEmpty())) {
       Event->accept();
       return true;
     }
@@ -325,7 +331,12 @@ bool T1DInput::event(QEvent* Event) {
 }
 
 void T1DInput::keyPressEvent(QKeyEvent* Event) {
-  // Every key stays here, the arrow keys included; Tab never arrives, Qt moves the focus with it.
+  // Every key stays here, the arrow keys included. Tab arrives only when Qt found no control to
+  // move the focus to; it is not the control's, so it goes on to the parent unclaimed.
+  if (Event->key() == Qt::Key_Tab || Event->key() == Qt::Key_Backtab) {
+    Event->ignore();
+    return;
+  }
   std::uint16_t Key = VirtualKey(Event->key());
   const bool Navigation = IsNavigationKey(Key);
   const std::string Typed = TypedCharacters(*Event, Key);
@@ -357,15 +368,38 @@ void T1DInput::mouseReleaseEvent(QMouseEvent* Event) {
 
 void T1DInput::MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int) {}
 
+namespace {
+
+// Focus that goes to another window or a popup and comes back stays the window's focus.
+bool LeavesTheWindow(const QFocusEvent& Event) {
+  return Event.reason() == Qt::ActiveWindowFocusReason || Event.reason() == Qt::PopupFocusReason;
+}
+
+} // namespace
+
 void T1DInput::focusInEvent(QFocusEvent* Event) {
-  DoEnter();
+  if (entered) {
+    FocusResumed();
+  } else {
+    entered = true;
+    DoEnter();
+  }
   QWidget::focusInEvent(Event);
 }
 
 void T1DInput::focusOutEvent(QFocusEvent* Event) {
-  DoExit();
+  if (entered && LeavesTheWindow(*Event) && window()->focusWidget() == this) {
+    FocusSuspended();
+  } else if (entered) {
+    entered = false;
+    DoExit();
+  }
   QWidget::focusOutEvent(Event);
 }
+
+void T1DInput::FocusSuspended() {}
+
+void T1DInput::FocusResumed() {}
 
 void T1DInput::DoEnter() {
   if (OnEnter)

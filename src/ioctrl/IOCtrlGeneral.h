@@ -246,6 +246,12 @@ protected:
   virtual void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
   virtual void DoEnter();
   virtual void DoExit();
+  // The window lost or regained the focus (another window, a popup or a modal dialog came and
+  // went) while the control held it: no DoExit or DoEnter, the edit goes on afterwards.
+  virtual void FocusSuspended();
+  virtual void FocusResumed();
+  // Between DoEnter and DoExit: the control holds its window's focus, active or not.
+  bool Entered() const noexcept { return entered; }
 
   // The canvas, fitted to the control's size first (a refitted canvas is blank).
   QImage& Canvas();
@@ -275,6 +281,7 @@ private:
 
   QImage canvas;
   bool canvasNeedsPaint = true;
+  bool entered = false;
   TClickTracker click;
 };
 

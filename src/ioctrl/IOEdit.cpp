@@ -53,6 +53,7 @@ void TIOEdit::SetDecimalPlaces(std::uint16_t D) {
 }
 
 void TIOEdit::SetColor(const QColor& C) {
+  colorSet = true;
   if (C == FColor)
     return;
   FColor = C;
@@ -61,8 +62,10 @@ void TIOEdit::SetColor(const QColor& C) {
 
 void TIOEdit::changeEvent(QEvent* Event) {
   T1DInput::changeEvent(Event);
-  if (Event->type() == QEvent::FontChange)
-    Repaint(); // the height follows the font at once
+  if (Event->type() == QEvent::PaletteChange && !colorSet)
+    FColor = palette().color(QPalette::Base);
+  if (Event->type() == QEvent::FontChange || Event->type() == QEvent::PaletteChange)
+    Repaint(); // the height follows the font at once, the colours follow the palette
 }
 
 // ---- Drawing
@@ -100,7 +103,7 @@ void TIOEdit::DrawBorder(QImage& C) const {
 
 void TIOEdit::DrawValue() {
   std::string Shown;
-  if (hasFocus()) {
+  if (Entered()) {
     Shown = EditToDisplayText(FEditText, FFormat);
   } else {
     const std::optional<std::string> Text = TryValueToEditText(FFormat, FDecimalPlaces, Value());

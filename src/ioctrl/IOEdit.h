@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QTimer;
@@ -62,6 +63,9 @@ protected:
   void MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) override;
   void DoEnter() override;
   void DoExit() override;
+  void FocusSuspended() override;
+  void FocusResumed() override;
+  void focusInEvent(QFocusEvent* Event) override;
   void DragDrop(QObject* Source, int X, int Y) override;
   void changeEvent(QEvent* Event) override;
 
@@ -71,6 +75,7 @@ private:
   void DrawBorder(QImage& Canvas) const;
   void DrawCaret(int X);
   void InvertCaretLine(int X);
+  void PlaceCaretAt(int X);
   void UpdateCaret();
   void CaretBlink(QObject* Sender);
   int TextWidth(const std::string& Text) const;
@@ -97,6 +102,8 @@ private:
   std::int32_t FCaretIndex = 0;
   std::int32_t FCaretX = -1;
   QColor FColor;
+  bool colorSet = false; // until Color is set, it follows the palette
+  std::optional<int> pendingClick; // a click that came while the window was not active
 };
 
 } // namespace stelvane

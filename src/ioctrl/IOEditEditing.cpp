@@ -4,8 +4,10 @@
 
 #include "common/Errors.h"
 
+#include <QFocusEvent>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace stelvane {
 
@@ -209,9 +211,25 @@ bool TIOEdit::Commit() {
 
 void TIOEdit::MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int X, int) {
   setFocus(Qt::MouseFocusReason);
-  if (!hasFocus()) // a window that is not active gets the focus, and the caret, when activated
+  if (!hasFocus()) {
+    // A first click into a window that is not active: the caret goes to the click once the
+    // window, which the click activates, hands the control the focus.
+    pendingClick = X;
+    activateWindow();
     return;
-  // The rightmost character boundary at most 2 pixels right of the click.
+  }
+  PlaceCaretAt(X);
+}
+
+void TIOEdit::focusInEvent(QFocusEvent* Event) {
+  const std::optional<int> Click = std::exchange(pendingClick, std::nullopt);
+  T1DInput::focusInEvent(Event);
+  if (Click && Event->reason() != Qt::TabFocusReason && Event->reason() != Qt::BacktabFocusReason)
+    PlaceCaretAt(*Click);
+}
+
+// The caret goes to the rightmost character boundary at most 2 pixels right of X.
+void TIOEdit::PlaceCaretAt(int X) {
   const int Offset = X - TextOrigin();
   FCaretIndex = int(FEditText.size());
   while (FCaretIndex > 0 && CaretOffset() > Offset + 2)
@@ -239,13 +257,23 @@ void TIOEdit::DoExit() {
   T1DInput::DoExit();
 }
 
+void TIOEdit::FocusSuspended() {
+  FTimer->stop();
+  DrawCaret(-1);
+}
+
+void TIOEdit::FocusResumed() {
+  FTimer->start();
+  DrawCaret(CaretOffset());
+}
+
 void TIOEdit::DragDrop(QObject* Source, int X, int Y) {
   const auto* Output = qobject_cast<T1DOutput*>(Source);
   if (!Output) {
     T1DInput::DragDrop(Source, X, Y);
     return;
   }
-  const bool Editing = hasFocus();
+  const bool Editing = Entered();
   if (Editing) {
     FEditText = EditTextOfValue(Output->Value());
     FCaretIndex = 0;

@@ -1,8 +1,12 @@
 #include "app/ImageView.h"
 
 #include "QtTestApp.h"
+#include "scene/Generators.h"
+#include "scene/StereoRenderer.h"
 
 #include <QPixmap>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +76,46 @@ TEST_F(ImageViewShown, ShrinksAPictureLargerThanTheAreaKeepingItsProportions) {
   EXPECT_EQ(shown.pixel(10, 9), background);
   EXPECT_EQ(shown.pixel(10, 15), 0xFF000000u);
   EXPECT_EQ(shown.pixel(10, 20), background);
+}
+
+} // namespace
+} // namespace stelvane
+
+namespace stelvane {
+namespace {
+
+// A renderer's frames, shown without copies: what is painted after partial repaints is the frame,
+// and a picture taken from the view stays as it was while later frames reuse the renderer's memory.
+TEST(ImageViewFrames, PaintsEachFrameAndHandsOutCopiesThatStay) {
+  QApplication& app = QtTestApp();
+  (void)app;
+  ImageView view;
+  view.resize(240, 160);
+  view.show();
+  StereoRenderer renderer(240, 160, 1, StereoRenderer::OpaqueTop);
+  Scene scene;
+  CreateUnitSphere(scene.SpherePoints, 160);
+  QImage first;
+  for (int frame = 0; frame < 5; ++frame) {
+    renderer.Step(scene, RenderSettings{});
+    view.ShowFrame(renderer.Picture(), renderer.ChangedRects());
+    QApplication::processEvents();
+    if (frame == 0)
+      first = view.Picture();
+    const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const TBitmap& expected = renderer.Picture();
+    int wrong = 0;
+    for (int y = 0; y < 160; ++y)
+      for (int x = 0; x < 240; ++x)
+        wrong += shown.pixel(x, y) != (expected.Pixel(x, y) | 0xFF000000u);
+    EXPECT_EQ(wrong, 0) << "frame " << frame;
+  }
+  Scene again;
+  CreateUnitSphere(again.SpherePoints, 160);
+  StereoRenderer fresh(240, 160, 1, StereoRenderer::OpaqueTop);
+  fresh.Step(again, RenderSettings{});
+  ASSERT_EQ(first.size(), QSize(240, 160));
+  EXPECT_EQ(std::memcmp(first.constBits(), fresh.Picture().Data(), 240 * 160 * 4), 0);
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "QtTestApp.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
@@ -92,8 +95,6 @@ TEST_F(MainWindow, IsLaidOutAsTheFormDescribes) {
   } const bar[] = {
       {form.Button1, {8, 4, 75, 21}, "Draw once"},
       {form.CheckBox1, {92, 6, 61, 17}, "Rotate"},
-      {form.Label1, {176, 7, 61, 13}, "Eye spacing:"},
-      {form.Label2, {300, 7, 80, 13}, "Screen distance:"},
       {form.Button3, {460, 4, 75, 21}, "Import Data"},
       {form.Button4, {544, 4, 101, 21}, "Create Unit Sphere"},
       {form.Button2, {648, 4, 101, 21}, "Add Random Data"},
@@ -127,7 +128,7 @@ TEST_F(MainWindow, ControlsStartWithTheStoredSettings) {
   EXPECT_EQ(form.TrackBar1->maximum(), 90);
   EXPECT_TRUE(form.TrackBar1->invertedAppearance()); // -90 at the top
   EXPECT_EQ(form.SpinEdit1->value(), 1);
-  EXPECT_EQ(form.Timer1->interval(), 1);
+  EXPECT_EQ(form.Timer1->interval(), 17); // a 60 Hz frame, rounded up, before the first step
   EXPECT_EQ(form.Timer1->timerType(), Qt::PreciseTimer);
   EXPECT_TRUE(form.Timer1->isActive());
   EXPECT_TRUE(form.Points.DataPoints.empty());
@@ -138,6 +139,47 @@ TEST_F(MainWindow, SpinEditTakesAnyWholeNumberNegativesIncluded) {
   for (int value : {-2147483647 - 1, -5, 0, 2147483647}) {
     form.SpinEdit1->setValue(value);
     EXPECT_EQ(form.SpinEdit1->value(), value);
+  }
+}
+
+// The field holds whatever a person types; what Button5 reads is its whole number, 0 when the
+// text is none, and the last value only when the field is empty.
+TEST_F(MainWindow, SpinEditReadsATextThatIsNoWholeNumberAsZeroAndAnEmptyOneAsTheLastValue) {
+  struct Case {
+    const char* typed;
+    std::size_t added;
+  } const cases[] = {{"-", 0}, {"+", 0}, {"1.5", 0}, {"abc", 0}, {"", 3}, {"-0", 0}, {"+2", 2}, {" 4", 4}};
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    form.SpinEdit1->setValue(3);
+    form.SpinEdit1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+    const std::size_t before = form.Points.SpherePoints.size();
+    click(form.Button5);
+    EXPECT_EQ(form.Points.SpherePoints.size() - before, c.added);
+  }
+}
+
+TEST_F(MainWindow, LabelsShowTheirCaptionsWholeAndClearOfTheFields) {
+  struct Case {
+    QLabel* label;
+    QString caption;
+    QPoint topLeft;
+    QWidget* field;
+  } const cases[] = {{form.Label1, "Eye spacing:", {176, 7}, form.IOEdit1},
+                     {form.Label2, "Screen distance:", {300, 7}, form.IOEdit2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption.toStdString());
+    EXPECT_EQ(c.label->text(), c.caption);
+    EXPECT_EQ(c.label->geometry().topLeft(), c.topLeft);
+    const QFontMetrics metrics(c.label->font());
+    EXPECT_LE(metrics.horizontalAdvance(c.label->text()), c.label->contentsRect().width());
+    EXPECT_LE(metrics.height(), c.label->contentsRect().height());
+    EXPECT_LT(c.label->geometry().right(), c.field->geometry().left());
   }
 }
 
@@ -154,6 +196,21 @@ TEST_F(MainWindow, TabWalksTheStoredTabOrder) {
     // A spin box hands its focus to its inner line edit.
     EXPECT_TRUE(focused == next || focused->parentWidget() == next) << next->metaObject()->className();
   }
+}
+
+// One step per frame of the screen (the offscreen one shows 60 a second): never more, however
+// fast the machine. Only the upper bound is checked, as a busy machine may take fewer.
+TEST_F(MainWindow, AnimationTakesOneStepPerScreenFrame) {
+  form.Button4->click();
+  ASSERT_TRUE(waitForDraws(2));
+  const double frames = form.screen()->refreshRate();
+  const long before = form.Profile().Draws;
+  QTest::qWait(1000);
+  const long steps = form.Profile().Draws - before;
+  EXPECT_GT(steps, 0);
+  EXPECT_LE(double(steps), frames * 1.05 + 2);
+  EXPECT_GE(form.Timer1->interval(), 0);
+  EXPECT_LE(form.Timer1->interval(), 17);
 }
 
 TEST_F(MainWindow, StartPictureIsPlainWhiteTickAfterTick) {
@@ -249,6 +306,84 @@ TEST_F(MainWindow, EnlargingTheWindowKeepsThePictureAtItsSizeInTheMiddle) {
   EXPECT_EQ(form.Image1->PictureRect(), QRect(100, 100, 1200, 800));
   form.resize(637, 431);
   EXPECT_EQ(form.Image1->PictureRect(), QRect(0, 0, 600, 400));
+}
+
+// Works the real dialog as a person would: picks the filter FilterIndex from the list, waits
+// until the folder's listing is Listed (names joined by commas, in order), types Typed as the file
+// name and presses Return.
+struct DialogRun {
+  QString listed;
+  std::optional<QString> chosen;
+};
+
+DialogRun runDialog(DataFileDialog& Dialog, const QString& Folder, int FilterIndex, const QString& Typed,
+                    const QString& Listed) {
+  DialogRun run;
+  Dialog.setDirectory(Folder);
+  Dialog.show();
+  if (!QTest::qWaitForWindowExposed(&Dialog))
+    return run;
+  auto* filters = Dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  for (int i = 0; i < FilterIndex; ++i)
+    QTest::keyClick(filters, Qt::Key_Down);
+  auto* view = Dialog.findChild<QListView*>(QStringLiteral("listView"));
+  const auto listed = [&] {
+    QStringList names;
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+      names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    names.sort(Qt::CaseInsensitive);
+    return names.join(u',');
+  };
+  if (!QTest::qWaitFor([&] { return listed() == Listed; }, 3000))
+    ADD_FAILURE() << "the dialog lists " << listed().toStdString() << " where " << Listed.toStdString()
+                  << " belongs";
+  run.listed = listed();
+  auto* name = Dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  name->setText(Typed);
+  QTest::keyClick(name, Qt::Key_Return);
+  if (!Dialog.isVisible() && Dialog.result() == QDialog::Accepted)
+    run.chosen = Dialog.ChosenFile();
+  Dialog.hide();
+  return run;
+}
+
+TEST_F(MainWindow, AllFilesListsNamesWithoutADot) {
+  QTemporaryDir folder;
+  for (const char* name : {"points.csv", "points.dat", "README"})
+    QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
+  struct Case {
+    int filter;
+    QString listed;
+  } const cases[] = {{0, "points.csv"}, {1, "points.dat"}, {2, "points.csv,points.dat,README"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    form.SetOpenDialogRunner([&](DataFileDialog& Dialog) {
+      runDialog(Dialog, folder.path(), c.filter, QString(), c.listed);
+      return std::optional<QString>();
+    });
+    click(form.Button3);
+  }
+}
+
+// The default extension completes a typed name only where the name as typed does not exist.
+TEST_F(MainWindow, ATypedNameThatExistsOpensAsTyped) {
+  QTemporaryDir folder;
+  for (const char* name : {"README", "README.dat", "points.dat"})
+    QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
+  struct Case {
+    QString typed;
+    QString chosen;
+  } const cases[] = {{"README", "README"}, {"points", "points.dat"}, {"README.dat", "README.dat"}};
+  for (const Case& c : cases) {
+    DialogRun run;
+    form.SetOpenDialogRunner([&](DataFileDialog& Dialog) {
+      run = runDialog(Dialog, folder.path(), 2, c.typed, "points.dat,README,README.dat");
+      EXPECT_EQ(Dialog.defaultSuffix(), "dat"); // kept for the next time
+      return std::optional<QString>();
+    });
+    click(form.Button3);
+    EXPECT_EQ(run.chosen.value_or("(none)").toStdString(), folder.filePath(c.chosen).toStdString());
+  }
 }
 
 TEST_F(MainWindow, OpenDialogAsksForAnExistingDataFileAndCancelChangesNothing) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <string>
 
 namespace stelvane {
 namespace {
@@ -20,10 +21,28 @@ TEST(ErrorsTest, MessagesAreTheSystemTexts) {
   EXPECT_STREQ(EInOutError(103).what(), "I/O error 103");
 }
 
-TEST(ErrorsTest, ErrnoMapsToTheClassicCodes) {
-  EXPECT_STREQ(EInOutError::FromErrno(ENOENT).what(), "File not found");
-  EXPECT_STREQ(EInOutError::FromErrno(EACCES).what(), "File access denied");
+// Refusals and missing files get their words; every other failure its own errno, whatever the
+// number (EIO is 5 and ENOENT's neighbour ESRCH is 3 on Linux).
+TEST(ErrorsTest, ErrnoGivesTheWordsOnlyForRefusalsAndMissingFiles) {
+  struct Case {
+    int error;
+    std::string message;
+  } const cases[] = {
+      {ENOENT, "File not found"},
+      {ENOTDIR, "File not found"},
+      {EACCES, "File access denied"},
+      {EPERM, "File access denied"},
+      {EISDIR, "File access denied"},
+      {EIO, "I/O error " + std::to_string(EIO)},
+      {ESRCH, "I/O error " + std::to_string(ESRCH)},
+      {EMFILE, "I/O error " + std::to_string(EMFILE)},
+      {ENAMETOOLONG, "I/O error " + std::to_string(ENAMETOOLONG)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EInOutError::FromErrno(c.error).what(), c.message) << "errno " << c.error;
   EXPECT_EQ(EInOutError::FromErrno(EIO).ErrorCode(), EIO);
+  EXPECT_EQ(EInOutError::FromErrno(ENOENT).ErrorCode(), 2);
+  EXPECT_EQ(EInOutError::FromErrno(EACCES).ErrorCode(), 5);
 }
 
 TEST(ErrorsTest, DisplayAddsAFullStopOnlyAfterCharactersSortingAfterThePoint) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 namespace stelvane::e2e {
@@ -95,17 +96,26 @@ bool ViewerSession::WaitUntilGone(const std::string& Title, std::chrono::millise
   return WaitUntil([&] { return !X().FindWindow(Title, nullptr, windowId); }, Timeout);
 }
 
-void ViewerSession::StopRotating() {
-  Click(Controls::Rotate);
-  // Once "Rotate" is clear no tick draws: two equal looks a frame apart show the picture stands.
-  TBitmap last = ImagePixels();
-  ASSERT_TRUE(WaitUntil([&] {
+TBitmap ViewerSession::SteadyPixels(const ScreenRect& Rect) {
+  TBitmap last = X().Grab(Rect);
+  WaitUntil([&] {
     std::this_thread::sleep_for(100ms);
-    TBitmap now = ImagePixels();
-    const bool still = now == last;
+    TBitmap now = X().Grab(Rect);
+    const bool steady = now == last;
     last = std::move(now);
-    return still;
-  }));
+    return steady;
+  });
+  return last;
+}
+
+void ViewerSession::StopRotating() {
+  // The check box's look, with the pointer already over it, changes when the click takes.
+  const ScreenRect box{window.Left + Controls::Rotate.X - 7, window.Top + Controls::Rotate.Y - 8, 61, 17};
+  X().MoveMouse(window.Left + Controls::Rotate.X, window.Top + Controls::Rotate.Y);
+  const TBitmap ticked = SteadyPixels(box);
+  X().PressButton();
+  X().ReleaseButton();
+  ASSERT_TRUE(WaitUntil([&] { return !(X().Grab(box) == ticked); })) << "the click on \"Rotate\" did not take";
 }
 
 std::filesystem::path ViewerSession::WriteFile(const std::string& Name, const std::string& Text) {

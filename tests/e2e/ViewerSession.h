@@ -66,8 +66,10 @@ protected:
   ScreenRect WaitForWindow(const std::string& Title, std::chrono::milliseconds Timeout = 20s);
   // Waits until no window other than the main one has this title.
   bool WaitUntilGone(const std::string& Title, std::chrono::milliseconds Timeout = 20s);
-  // Clears "Rotate" and waits until the picture stands still, so later pictures can be compared.
+  // Clears "Rotate" and waits until the check box shows it, so later pictures can be compared.
   void StopRotating();
+  // The pixels of Rect once two looks 100 ms apart agree.
+  TBitmap SteadyPixels(const ScreenRect& Rect);
   // A file in the test's own temporary folder holding Text.
   std::filesystem::path WriteFile(const std::string& Name, const std::string& Text);
 

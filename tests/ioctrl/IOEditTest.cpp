@@ -2,9 +2,12 @@
 #include "WidgetTestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QMenu>
 #include <QMimeData>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <cctype>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -130,7 +133,23 @@ TEST_P(EditTable, KeysChangeTextCaretAndValue) {
   EXPECT_TRUE(Edit->hasFocus());
 }
 
-INSTANTIATE_TEST_SUITE_P(Editing, EditTable, ::testing::ValuesIn(EditCases));
+// Names such as Number_5Ret_0 (format, keys typed, place in the table), so a case can be picked out.
+std::string EditCaseName(const ::testing::TestParamInfo<EditCase>& Info) {
+  static const char* const Formats[] = {"Number",   "Scientific", "UnitPrefix", "Percent", "AngleDeg",
+                                        "AngleMin", "AngleSec",   "TimeHr",     "TimeMin", "TimeSec"};
+  std::string Name = std::string(Formats[Info.param.Format]) + "_";
+  for (char c : Info.param.Input) {
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      Name += c;
+    else if (c == '.')
+      Name += "Dot";
+    else if (c == '-')
+      Name += "Minus";
+  }
+  return Name + "_" + std::to_string(Info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editing, EditTable, ::testing::ValuesIn(EditCases), EditCaseName);
 
 // ---- Focus, mouse and the caret's blink
 
@@ -267,6 +286,126 @@ QRgb PixelAt(const TIOEdit& Edit, int X, int Y) {
 }
 QRgb Rgb(const QColor& C) {
   return C.rgb() & 0xFFFFFFu;
+}
+
+// ---- Focus that leaves the window and comes back
+
+// Counts DoEnter and DoExit through their events, and the focus-out events Qt sends.
+struct EnterExitCount : QObject {
+  explicit EnterExitCount(TIOEdit& Edit) {
+    Edit.OnEnter = [this](QObject*) { ++Enters; };
+    Edit.OnExit = [this](QObject*) { ++Exits; };
+    Edit.installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* Event) override {
+    FocusOuts += Event->type() == QEvent::FocusOut;
+    return false;
+  }
+  int Enters = 0;
+  int Exits = 0;
+  int FocusOuts = 0;
+};
+
+// Another window, a modal dialog or a popup takes the focus for a while: the typed text is neither
+// committed nor thrown away, and the control goes on with the same text and caret afterwards.
+TEST_F(EditWindow, FocusLeavingTheWindowNeitherCommitsNorDiscards) {
+  enum class Away { OtherWindow, ModalDialog, Popup };
+  for (Away How : {Away::OtherWindow, Away::ModalDialog, Away::Popup}) {
+    SCOPED_TRACE(int(How));
+    Edit->SetValue(100);
+    TabIntoEdit();
+    TypeKeys(Edit, "<End>7<Left>");
+    EnterExitCount Count(*Edit);
+    {
+      QWidget OtherWindow;
+      QDialog Dialog;
+      (new QVBoxLayout(&Dialog))->addWidget(new TIOEdit);
+      QMenu Menu(&Window);
+      Menu.addAction(QStringLiteral("item"));
+      if (How == Away::OtherWindow) {
+        ASSERT_TRUE(ShowActive(OtherWindow));
+      } else if (How == Away::ModalDialog) {
+        Dialog.setModal(true);
+        ASSERT_TRUE(ShowActive(Dialog));
+      } else {
+        Menu.popup(Window.mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == &Menu; }));
+      }
+      EXPECT_EQ(Count.FocusOuts, 1);
+      EXPECT_EQ(Edit->CaretX(), -1);
+      EXPECT_EQ(Edit->Value(), 100);
+      EXPECT_EQ(Edit->EditText(), "1007");
+      Menu.close();
+    }
+    ASSERT_TRUE(ShowActive(Window));
+    ASSERT_TRUE(Edit->hasFocus());
+    EXPECT_EQ(Count.Enters, 0);
+    EXPECT_EQ(Count.Exits, 0);
+    EXPECT_EQ(Edit->Value(), 100);
+    EXPECT_EQ(Edit->EditText(), "1007");
+    EXPECT_EQ(Edit->CaretIndex(), 3);
+    EXPECT_TRUE(WaitForCaret(*Edit, true));
+    TypeKeys(Edit, "<Ret>");
+    EXPECT_EQ(Edit->Value(), 1007);
+    Edit->OnEnter = nullptr;
+    Edit->OnExit = nullptr;
+    Other->setFocus();
+  }
+}
+
+TEST_F(EditWindow, FocusMovedWithinTheInactiveWindowStillCommitsWhenItComesBack) {
+  Edit->SetValue(100);
+  TabIntoEdit();
+  TypeKeys(Edit, "<End>7");
+  {
+    QWidget OtherWindow;
+    ASSERT_TRUE(ShowActive(OtherWindow));
+    Other->setFocus(); // the program moves the focus in the window that is not active
+  }
+  ASSERT_TRUE(ShowActive(Window));
+  EXPECT_TRUE(Other->hasFocus());
+  EXPECT_EQ(Edit->Value(), 1007);
+  EXPECT_EQ(Edit->CaretX(), -1);
+}
+
+TEST_F(EditWindow, AFirstClickIntoAnInactiveWindowPutsTheCaretAtTheClick) {
+  Edit->SetValue(1234);
+  const int At = Edit->TextOrigin() + QFontMetrics(Edit->font()).horizontalAdvance("12");
+  QWidget OtherWindow;
+  ASSERT_TRUE(ShowActive(OtherWindow));
+  QTest::mouseClick(Edit, Qt::LeftButton, {}, QPoint(At, 5));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Window));
+  ASSERT_TRUE(Edit->hasFocus());
+  EXPECT_EQ(Edit->EditText(), "1234");
+  EXPECT_EQ(Edit->CaretIndex(), 2);
+  EXPECT_EQ(Edit->CaretX(), At - Edit->TextOrigin());
+}
+
+TEST(IOEditKeys, TabWithNowhereToGoIsNotClaimed) {
+  BeepCounter Beeps;
+  QWidget Window;
+  auto* Edit = new TIOEdit(&Window);
+  Edit->SetValue(12);
+  ASSERT_TRUE(ShowActive(Window));
+  Edit->setFocus();
+  ASSERT_TRUE(Edit->hasFocus());
+  QKeyEvent Tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+  QApplication::sendEvent(Edit, &Tab);
+  EXPECT_FALSE(Tab.isAccepted());
+  EXPECT_EQ(Beeps.Count(), 0);
+  EXPECT_EQ(Edit->EditText(), "12");
+}
+
+TEST(IOEditDrawing, ColorFollowsThePaletteUntilItIsSet) {
+  TIOEdit Edit;
+  QPalette P = Edit.palette();
+  P.setColor(QPalette::Base, Qt::yellow);
+  Edit.setPalette(P);
+  EXPECT_EQ(Edit.Color(), QColor(Qt::yellow));
+  Edit.SetColor(Qt::green);
+  P.setColor(QPalette::Base, Qt::blue);
+  Edit.setPalette(P);
+  EXPECT_EQ(Edit.Color(), QColor(Qt::green));
 }
 
 TEST(IOEditDrawing, HeightIsTheTextHeightPlusEightWithABorderAndPlusTwoWithout) {

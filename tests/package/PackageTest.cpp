@@ -98,4 +98,12 @@ TEST_F(InstalledPackage, AWidgetProgramShowsValuesInEditsMadeInCodeAndFromAForm)
   EXPECT_EQ(Output("widgets", "consumer_widgets"), "12.50 50.0\n");
 }
 
+#ifdef STELVANE_PACKAGE_MQTT
+TEST_F(InstalledPackage, AnMqttProgramBuildsWithQtOutOfReach) {
+  BuildConsumer("mqtt", "-DCONSUMER_CORE_ONLY=ON -DCONSUMER_MQTT=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON");
+  EXPECT_EQ(Output("mqtt", "consumer_mqtt"), "MQTT link closed before the broker confirmed 1 message\n");
+  EXPECT_TRUE(fs::exists(Prefix() / "include/stelvane/comm/qt/GuiMqttLink.h"));
+}
+#endif
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "scene/PointImport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <clocale>
@@ -137,6 +138,16 @@ TEST_F(PointImportTest, FileThatCannotBeOpenedLeavesThePointsAlone) {
   outcome = importFile(dir.string(), '.', before);
   EXPECT_EQ(outcome.Message, "File access denied");
   expectPoints(outcome.Points, before);
+  outcome = importFile((dir / "missing" / "points.csv").string(), '.', before);
+  EXPECT_EQ(outcome.Message, "File not found");
+}
+
+// A read the system fails (EIO here, numbered 5 like the classic "access denied") is an I/O
+// error with the system's number, not a refusal.
+TEST_F(PointImportTest, ReadErrorShowsTheSystemsNumber) {
+  const PointSet before = {{1, 1, 2, 3}};
+  const TOutcome outcome = importFile("/proc/self/mem", '.', before);
+  EXPECT_EQ(outcome.Message, "I/O error " + std::to_string(EIO));
 }
 
 TEST_F(PointImportTest, PenUpStartsEachPolyline) {

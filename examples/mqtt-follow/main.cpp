@@ -1,0 +1,63 @@
+// Windows whose numeric fields follow each other through an MQTT broker: a value typed into one
+// (Return) appears in the others. Run it once with two windows, or once per process or machine
+// with --windows 1 and the same broker and topic.
+
+#include "FollowWindow.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QUuid>
+
+#include <cstdio>
+#include <cstdlib>
+#include <list>
+
+using namespace stelvane;
+
+int main(int argc, char* argv[]) {
+  QApplication Application(argc, argv);
+  QCommandLineParser Parser;
+  Parser.setApplicationDescription(
+      "Numeric fields that follow each other through an MQTT broker.\n"
+      "The password, if the broker wants one, is read from STELVANE_MQTT_PASSWORD.");
+  Parser.addHelpOption();
+  const QCommandLineOption Host("host", "Broker host (localhost).", "name", "localhost");
+  const QCommandLineOption Port("port", "Broker port (1883).", "number", "1883");
+  const QCommandLineOption Topic("topic", "Topic of the values (stelvane/follow).", "topic",
+                                 "stelvane/follow");
+  const QCommandLineOption Windows("windows", "Number of windows (2).", "count", "2");
+  const QCommandLineOption User("user", "User name at the broker.", "name");
+  const QCommandLineOption CaFile("cafile", "CA certificate: connect with TLS.", "file");
+  const QCommandLineOption Trace("trace", "Print every value a window takes.");
+  Parser.addOptions({Host, Port, Topic, Windows, User, CaFile, Trace});
+  Parser.process(Application);
+
+  TMqttSettings Settings;
+  Settings.Host = Parser.value(Host).toStdString();
+  Settings.Port = Parser.value(Port).toInt();
+  Settings.Topic = Parser.value(Topic).toStdString();
+  Settings.UserName = Parser.value(User).toStdString();
+  if (const char* Password = std::getenv("STELVANE_MQTT_PASSWORD"))
+    Settings.Password = Password;
+  Settings.TlsCaFile = Parser.value(CaFile).toStdString();
+
+  const int Count = Parser.value(Windows).toInt();
+  if (Count < 1 || Count > 16)
+    Parser.showHelp(2);
+  // Client names must differ on the broker, also between processes.
+  const std::string Process = QUuid::createUuid().toString(QUuid::Id128).left(8).toStdString();
+  std::list<FollowWindow> Opened;
+  try {
+    for (int I = 1; I <= Count; ++I) {
+      Settings.ClientName = "stelvane-follow-" + Process + "-" + std::to_string(I);
+      FollowWindow& Window = Opened.emplace_back(Settings, 1, Parser.isSet(Trace));
+      Window.setWindowTitle(QString("Follow %1").arg(I));
+      Window.move(60 + 260 * (I - 1), 60);
+      Window.show();
+    }
+  } catch (const EMqttError& Error) {
+    std::fprintf(stderr, "stelvane-mqtt-follow: %s\n", Error.what());
+    return 2;
+  }
+  return QApplication::exec();
+}
