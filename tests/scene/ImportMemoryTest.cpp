@@ -47,6 +47,9 @@ std::string convertError(const std::string& Text) {
 }
 
 TEST(ImportMemoryTest, LongAndEndlessLinesStayWithinAFixedAmount) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's quarantine keeps freed memory mapped beyond any tight limit";
+#endif
   const std::string stop = "\nstop,0,0\n";
   const std::string quotedFours = std::string(MaxQuotedFieldText, '4') + "...";
   struct Case {
@@ -76,6 +79,9 @@ TEST(ImportMemoryTest, LongAndEndlessLinesStayWithinAFixedAmount) {
 // Every line a point; the points read before the one that no longer fits stay, unscaled. The
 // import stops before an allocation fails, as where the system would end the process instead.
 TEST(ImportMemoryTest, PointsBeyondTheAvailableMemoryEndTheImport) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's quarantine keeps freed memory mapped beyond any tight limit";
+#endif
   const auto check = [](std::uint64_t Room) {
     TPipeFeeder feeder({"", "1,2,3\n", endless, ""});
     limitAddressSpace(Room);
