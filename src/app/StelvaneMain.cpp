@@ -98,6 +98,10 @@ TForm1::TForm1(QWidget* Parent)
 }
 
 TForm1::~TForm1() {
+  // The controls' own destruction still sends events, and by then this object is only a QWidget:
+  // the helpers that watch this window must not see them.
+  Image1->removeEventFilter(Image1Gestures);
+  removeEventFilter(Opening);
   FormDestroy();
 }
 
