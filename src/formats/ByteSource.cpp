@@ -1,5 +1,7 @@
 #include "formats/ByteSource.h"
 
+#include "common/ReadOnlyFile.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -9,19 +11,9 @@
 namespace stelvane {
 
 TFileSource::TFileSource(const std::string& FileName, OpenProgress Progress) : progress(std::move(Progress)) {
-  if (FileName.find('\0') != std::string::npos) // no file has such a name
-    throw EInOutError::FromErrno(ENOENT);
-  file = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0)
-    throw EInOutError::FromErrno(errno);
-  struct stat status {};
-  if (::fstat(file, &status) != 0 || S_ISDIR(status.st_mode)) {
-    const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
-    ::close(file);
-    throw EInOutError::FromErrno(error);
-  }
-  if (S_ISREG(status.st_mode))
-    size = static_cast<std::uint64_t>(status.st_size);
+  const ReadOnlyFile opened = OpenReadOnly(FileName);
+  file = opened.Descriptor;
+  size = opened.Size;
 #if defined(POSIX_FADV_SEQUENTIAL)
   ::posix_fadvise(file, 0, 0, POSIX_FADV_SEQUENTIAL); // a hint: larger read-ahead
 #endif

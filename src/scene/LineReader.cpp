@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "common/Errors.h"
+#include "common/ReadOnlyFile.h"
 
 namespace stelvane {
 
@@ -19,19 +20,9 @@ constexpr char endOfFileMark = 26;
 } // namespace
 
 TLineReader::TLineReader(const std::string& FileName) {
-  if (FileName.find('\0') != std::string::npos) // no file has such a name
-    throw EInOutError::FromErrno(ENOENT);
-  file = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0)
-    throw EInOutError::FromErrno(errno);
-  struct stat status {};
-  if (::fstat(file, &status) != 0 || S_ISDIR(status.st_mode)) {
-    const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
-    Close();
-    throw EInOutError::FromErrno(error);
-  }
-  if (S_ISREG(status.st_mode))
-    fileSize = static_cast<std::size_t>(status.st_size);
+  const ReadOnlyFile opened = OpenReadOnly(FileName);
+  file = opened.Descriptor;
+  fileSize = static_cast<std::size_t>(opened.Size);
 }
 
 TLineReader::~TLineReader() {
