@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,9 +97,13 @@ TEST(AvailableMemoryTest, SmallestHeadroomOfSystemAndControlGroups) {
 }
 
 TEST(AvailableMemoryTest, RealSystemGivesSomethingBelowMemAvailable) {
+  // Other processes (the tests run in parallel) change MemAvailable between two reads, so
+  // compare against the larger of a read before and one after, with a little room.
+  const std::uint64_t before = SystemAvailableMemoryBytes("");
   const std::uint64_t available = AvailableMemoryBytes();
+  const std::uint64_t after = SystemAvailableMemoryBytes("");
   EXPECT_GT(available, 0u);
-  EXPECT_LE(available, SystemAvailableMemoryBytes(""));
+  EXPECT_LE(available, std::max(before, after) + 64 * MiB);
 }
 
 // Sets an address-space limit of the current size plus Room, then exits with 0 when the
