@@ -1,8 +1,11 @@
 #include "app/ImageView.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+
+#include <cstring>
 
 namespace stelvane {
 
@@ -19,6 +22,34 @@ void copyToImage(const TBitmap& Source, QImage& Target) {
   const std::size_t count = std::size_t(Source.Width()) * std::size_t(Source.Height());
   for (std::size_t i = 0; i < count; ++i)
     out[i] = in[i] | 0xFF000000u;
+}
+
+// The image a painter writes into when the picture may be copied into it byte for byte: a raster
+// engine painting into a 32-bit image at one image pixel per widget pixel, moved but not scaled.
+QImage* directTarget(QPainter& Painter) {
+  QPaintEngine* engine = Painter.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster)
+    return nullptr;
+  auto* image = dynamic_cast<QImage*>(engine->paintDevice());
+  if (!image || image->devicePixelRatio() != 1 || Painter.deviceTransform().type() > QTransform::TxTranslate)
+    return nullptr;
+  const QImage::Format format = image->format();
+  const bool whole32 = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                       format == QImage::Format_ARGB32_Premultiplied;
+  return whole32 ? image : nullptr;
+}
+
+// Copies the pixels of From in Source to the place To (same size) in Target, where it lies inside.
+void copyRect(QImage& Target, const QRect& To, const QImage& Source, const QRect& From) {
+  const QRect inside = To.intersected(Target.rect());
+  const QPoint shift = From.topLeft() - To.topLeft();
+  const std::size_t bytes = std::size_t(inside.width()) * sizeof(std::uint32_t);
+  uchar* to = Target.bits() + std::ptrdiff_t(inside.top()) * Target.bytesPerLine() +
+              std::ptrdiff_t(inside.left()) * 4;
+  const uchar* from = Source.constBits() + std::ptrdiff_t(inside.top() + shift.y()) * Source.bytesPerLine() +
+                      std::ptrdiff_t(inside.left() + shift.x()) * 4;
+  for (int y = inside.top(); y <= inside.bottom(); ++y, to += Target.bytesPerLine(), from += Source.bytesPerLine())
+    std::memcpy(to, from, bytes);
 }
 
 } // namespace
@@ -88,7 +119,7 @@ QRect ImageView::FitCentred(QSize Picture, QSize Area, bool Enlarge) {
   return QRect(QPoint(left, top), fitted);
 }
 
-void ImageView::paintEvent(QPaintEvent* /*Event*/) {
+void ImageView::paintEvent(QPaintEvent* Event) {
   const auto start = std::chrono::steady_clock::now();
   QPainter painter(this);
   // Nearest-neighbour scaling, also on a high-density screen: a blended pixel mixes the eyes' inks.
@@ -96,10 +127,24 @@ void ImageView::paintEvent(QPaintEvent* /*Event*/) {
   const QRect target = PictureRect();
   fillMargins(painter, target);
   if (!picture.isNull()) {
-    if (target.size() == picture.size())
-      painter.drawImage(target.topLeft(), picture);
-    else
+    if (target.size() == picture.size()) {
+      // Rectangle by rectangle: one image drawn through a clip of many rectangles makes the raster
+      // engine split its spans over Qt's thread pool, which costs far more than the copy itself.
+      // Where the painter can, the pixels are copied straight into the window's backing store.
+      QImage* store = directTarget(painter);
+      const QPoint offset = painter.deviceTransform().map(QPoint());
+      for (const QRect& r : Event->region()) {
+        const QRect part = r.intersected(target);
+        if (part.isEmpty())
+          continue;
+        if (store)
+          copyRect(*store, part.translated(offset), picture, part.translated(-target.topLeft()));
+        else
+          painter.drawImage(part.topLeft(), picture, part.translated(-target.topLeft()));
+      }
+    } else {
       painter.drawImage(target, picture);
+    }
   }
   paintTime += std::chrono::steady_clock::now() - start;
   ++paintCount;

@@ -30,53 +30,77 @@ public:
   // The eyes that inked pixel (X, Y), which must lie inside.
   unsigned At(int X, int Y) const noexcept { return get(std::ptrdiff_t(Y) * stride + X); }
 
-  // The plus of five pixels around (X, Y), clipped.
-  void Dot(int X, int Y, unsigned Eye) noexcept {
-    if (X >= 1 && Y >= 1 && X < width - 1 && Y < height - 1) {
-      const std::ptrdiff_t p = std::ptrdiff_t(Y) * stride + X;
-      set(p - stride, Eye);
-      setThree(p - 1, Eye);
-      set(p + stride, Eye);
-    } else if (X >= -1 && Y >= -1 && X <= width && Y <= height) {
-      Pixel(X, Y, Eye);
-      Pixel(X - 1, Y, Eye);
-      Pixel(X + 1, Y, Eye);
-      Pixel(X, Y - 1, Eye);
-      Pixel(X, Y + 1, Eye);
-    }
-  }
-
-  void Pixel(int X, int Y, unsigned Eye) noexcept {
-    if (unsigned(X) < unsigned(width) && unsigned(Y) < unsigned(height))
-      set(std::ptrdiff_t(Y) * stride + X, Eye);
-  }
-
-  // The line from (X0, Y0) up to, not including, (X1, Y1), by the rules of TraceClippedLine.
-  void Line(int X0, int Y0, int X1, int Y1, unsigned Eye) noexcept {
-    std::uint8_t* const data = bytes();
-    TraceClippedLine(width, height, stride, X0, Y0, X1, Y1,
-                     [data, Eye](std::ptrdiff_t P) { data[P >> 2] |= std::uint8_t(Eye << ((P & 3) * 2)); });
-  }
+  class Brush;
+  // A view of the plane for drawing loops.
+  Brush Draw() noexcept;
 
 private:
   // Pixel P's two bits lie in byte P / 4.
-  std::uint8_t* bytes() noexcept { return reinterpret_cast<std::uint8_t*>(words.data()); }
   const std::uint8_t* bytes() const noexcept { return reinterpret_cast<const std::uint8_t*>(words.data()); }
   unsigned get(std::ptrdiff_t P) const noexcept { return (bytes()[P >> 2] >> ((P & 3) * 2)) & 3u; }
-  void set(std::ptrdiff_t P, unsigned Eye) noexcept { bytes()[P >> 2] |= std::uint8_t(Eye << ((P & 3) * 2)); }
-  // Pixels P, P + 1 and P + 2 of one row, in one 16-bit read-modify-write.
-  void setThree(std::ptrdiff_t P, unsigned Eye) noexcept {
-    std::uint8_t* at = bytes() + (P >> 2);
-    std::uint16_t word;
-    std::memcpy(&word, at, sizeof word);
-    word |= std::uint16_t((Eye * 0x15u) << ((P & 3) * 2));
-    std::memcpy(at, &word, sizeof word);
-  }
 
   int width;
   int height;
   std::ptrdiff_t stride;
   std::vector<std::uint32_t> words;
 };
+
+// What the drawing loops write through: the plane's geometry by value. Copied into a loop's locals
+// it stays in registers, where the plane's own members would be reloaded after every byte written
+// (a byte store may alias anything). Eye is RedEye or CyanEye.
+class InkPlane::Brush {
+public:
+  Brush(std::uint8_t* Bytes, int Width, int Height, std::ptrdiff_t Stride) noexcept
+      : bytes(Bytes), stride(Stride), width(Width), height(Height) {}
+
+  // The plus of five pixels around (X, Y), clipped.
+  template <unsigned Eye> void Dot(int X, int Y) const noexcept {
+    if (X >= 1 && Y >= 1 && X < width - 1 && Y < height - 1) {
+      const std::ptrdiff_t p = std::ptrdiff_t(Y) * stride + X;
+      set<Eye>(p - stride);
+      setThree<Eye>(p - 1);
+      set<Eye>(p + stride);
+    } else if (X >= -1 && Y >= -1 && X <= width && Y <= height) {
+      Pixel<Eye>(X, Y);
+      Pixel<Eye>(X - 1, Y);
+      Pixel<Eye>(X + 1, Y);
+      Pixel<Eye>(X, Y - 1);
+      Pixel<Eye>(X, Y + 1);
+    }
+  }
+
+  template <unsigned Eye> void Pixel(int X, int Y) const noexcept {
+    if (unsigned(X) < unsigned(width) && unsigned(Y) < unsigned(height))
+      set<Eye>(std::ptrdiff_t(Y) * stride + X);
+  }
+
+  // The line from (X0, Y0) up to, not including, (X1, Y1), by the rules of TraceClippedLine.
+  template <unsigned Eye> void Line(int X0, int Y0, int X1, int Y1) const noexcept {
+    TraceClippedLine(width, height, stride, X0, Y0, X1, Y1, [this](std::ptrdiff_t P) { set<Eye>(P); });
+  }
+
+private:
+  // Pixel P's two bits lie in byte P / 4.
+  template <unsigned Eye> void set(std::ptrdiff_t P) const noexcept {
+    bytes[P >> 2] |= std::uint8_t(Eye << ((P & 3) * 2));
+  }
+  // Pixels P, P + 1 and P + 2 of one row, in one 16-bit read-modify-write.
+  template <unsigned Eye> void setThree(std::ptrdiff_t P) const noexcept {
+    std::uint8_t* at = bytes + (P >> 2);
+    std::uint16_t word;
+    std::memcpy(&word, at, sizeof word);
+    word |= std::uint16_t((Eye * 0x15u) << ((P & 3) * 2));
+    std::memcpy(at, &word, sizeof word);
+  }
+
+  std::uint8_t* bytes;
+  std::ptrdiff_t stride;
+  int width;
+  int height;
+};
+
+inline InkPlane::Brush InkPlane::Draw() noexcept {
+  return Brush(reinterpret_cast<std::uint8_t*>(words.data()), width, height, stride);
+}
 
 } // namespace stelvane

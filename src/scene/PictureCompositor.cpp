@@ -13,6 +13,17 @@ std::uint32_t* planeWord(InkPlane& Plane, int Y, int TileX) noexcept {
   return Plane.Words() + Y * (Plane.Stride() / InkPlane::TileWidth) + TileX;
 }
 
+// Into[c] |= From[c] for c < Count, in blocks of fixed length that the compiler vectorizes.
+void orWords(std::uint32_t* Into, const std::uint32_t* From, int Count) noexcept {
+  constexpr int Block = 8;
+  int c = 0;
+  for (; c + Block <= Count; c += Block)
+    for (int k = 0; k < Block; ++k)
+      Into[c + k] |= From[c + k];
+  for (; c < Count; ++c)
+    Into[c] |= From[c];
+}
+
 } // namespace
 
 PictureCompositor::PictureCompositor(int Width, int Height)
@@ -45,11 +56,8 @@ void PictureCompositor::ComposeRows(std::span<InkPlane> Planes, int From, int To
       const int count = std::min(ChunkTiles, tileColumns - chunk);
       std::uint32_t ink[ChunkTiles] = {};
       for (InkPlane& plane : Planes)
-        for (int y = y0; y < y1; ++y) {
-          const std::uint32_t* words = planeWord(plane, y, chunk);
-          for (int c = 0; c < count; ++c)
-            ink[c] |= words[c];
-        }
+        for (int y = y0; y < y1; ++y)
+          orWords(ink, planeWord(plane, y, chunk), count);
       for (int c = 0; c < count; ++c) {
         const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns) + std::size_t(chunk + c);
         const bool inked = ink[c] != 0;

@@ -110,7 +110,12 @@ void StereoRenderer::render(ScenePoint* Data, std::size_t DataCount, ScenePoint*
           DataCount + SphereCount,
           1,
           boundaries.data()};
-  job.Parts = int(std::clamp<std::size_t>(job.Total / minPointsPerPart, 1, std::size_t(pool->Size())));
+  // A point of a polyline costs about as much as this many dots: its line is tens of pixels long.
+  constexpr std::size_t LinePointWork = 16;
+  std::size_t work = 0;
+  for (const Job::Set& set : job.Sets)
+    work += set.AsLines ? set.Count * LinePointWork : set.Count;
+  job.Parts = int(std::clamp<std::size_t>(work / minPointsPerPart, 1, std::size_t(pool->Size())));
 
   // The pen each line set starts from: where the set before left it, which is its last drawable point.
   for (Job::Set& set : job.Sets) {
@@ -137,17 +142,24 @@ void StereoRenderer::render(ScenePoint* Data, std::size_t DataCount, ScenePoint*
   compositor.Begin(paletteFor(Settings, pixelTop));
   auto drawJob = [&](int Part) { drawPart<Turn>(job, Part); };
   pool->Run(job.Parts, drawJob);
+  // Composing costs what the picture's inked area costs, whatever the number of points: it takes
+  // every thread once there are enough tile rows to share.
   const std::span<InkPlane> inked(planes.data(), std::size_t(job.Parts));
   const int rows = compositor.TileRows();
+  const int composeParts = std::clamp(rows / MinTileRowsPerPart, 1, pool->Size());
   auto composeJob = [&](int Part) {
-    compositor.ComposeRows(inked, rows * Part / job.Parts, rows * (Part + 1) / job.Parts);
+    compositor.ComposeRows(inked, rows * Part / composeParts, rows * (Part + 1) / composeParts);
   };
-  pool->Run(job.Parts, composeJob);
+  pool->Run(composeParts, composeJob);
   compositor.Finish();
 }
 
 template <bool Turn> void StereoRenderer::drawPart(const Job& J, int Part) noexcept {
-  InkPlane& plane = planes[std::size_t(Part)];
+  // Locals, not members: the ink stores of the loops below leave them in registers.
+  const InkPlane::Brush plane = planes[std::size_t(Part)].Draw();
+  const TiltedView view = J.View;
+  const TurnAngle turn = J.Turn;
+  constexpr unsigned Red = InkPlane::RedEye, Cyan = InkPlane::CyanEye;
   const std::size_t begin = J.Start(Part), end = J.Start(Part + 1);
   std::size_t offset = 0;
   for (const Job::Set& set : J.Sets) {
@@ -156,16 +168,17 @@ template <bool Turn> void StereoRenderer::drawPart(const Job& J, int Part) noexc
     if (end <= first || begin >= offset)
       continue;
     const std::size_t lo = std::max(begin, first) - first, hi = std::min(end, offset) - first;
+    ScenePoint* const points = set.Points;
     if (!set.AsLines) {
       for (std::size_t i = lo; i < hi; ++i) {
-        ScenePoint& p = set.Points[i];
+        ScenePoint& p = points[i];
         if constexpr (Turn)
-          TurnPoint(p, J.Turn.Sin, J.Turn.Cos);
+          TurnPoint(p, turn.Sin, turn.Cos);
         StereoPixel px;
-        if (!J.View.Project(p, px))
+        if (!view.Project(p, px))
           continue;
-        plane.Dot(px.RedColumn, px.Row, InkPlane::RedEye);
-        plane.Dot(px.CyanColumn, px.Row, InkPlane::CyanEye);
+        plane.Dot<Red>(px.RedColumn, px.Row);
+        plane.Dot<Cyan>(px.CyanColumn, px.Row);
       }
       continue;
     }
@@ -174,24 +187,24 @@ template <bool Turn> void StereoRenderer::drawPart(const Job& J, int Part) noexc
     if (lo > 0) {
       ScenePoint before = J.Boundaries[Part];
       if constexpr (Turn)
-        TurnPoint(before, J.Turn.Sin, J.Turn.Cos);
-      prevDrawable = projectPens(J.View, before, prev.Red, prev.Cyan);
+        TurnPoint(before, turn.Sin, turn.Cos);
+      prevDrawable = projectPens(view, before, prev.Red, prev.Cyan);
     }
     for (std::size_t i = lo; i < hi; ++i) {
-      ScenePoint& p = set.Points[i];
+      ScenePoint& p = points[i];
       if constexpr (Turn)
-        TurnPoint(p, J.Turn.Sin, J.Turn.Cos);
+        TurnPoint(p, turn.Sin, turn.Cos);
       Pens at;
-      if (!projectPens(J.View, p, at.Red, at.Cyan)) {
+      if (!projectPens(view, p, at.Red, at.Cyan)) {
         prevDrawable = false; // the next drawable point starts a polyline
         continue;
       }
       if (p.PenUp || !prevDrawable) {
-        plane.Pixel(at.Red.X, at.Red.Y, InkPlane::RedEye);
-        plane.Pixel(at.Cyan.X, at.Cyan.Y, InkPlane::CyanEye);
+        plane.Pixel<Red>(at.Red.X, at.Red.Y);
+        plane.Pixel<Cyan>(at.Cyan.X, at.Cyan.Y);
       } else {
-        plane.Line(prev.Red.X, prev.Red.Y, at.Red.X, at.Red.Y, InkPlane::RedEye);
-        plane.Line(prev.Cyan.X, prev.Cyan.Y, at.Cyan.X, at.Cyan.Y, InkPlane::CyanEye);
+        plane.Line<Red>(prev.Red.X, prev.Red.Y, at.Red.X, at.Red.Y);
+        plane.Line<Cyan>(prev.Cyan.X, prev.Cyan.Y, at.Cyan.X, at.Cyan.Y);
       }
       prev = at;
       prevDrawable = true;

@@ -54,7 +54,8 @@ public:
   int Threads() const noexcept { return pool->Size(); }
   // Changes the number of threads; the pictures stay the same for every number.
   void SetThreads(int Threads);
-  // A draw wakes one more thread for every this many points (at least 1); fewer stay on fewer.
+  // A draw wakes one more thread for every this many dots (at least 1; a point of a polyline counts
+  // as several); fewer stay on fewer.
   void SetMinPointsPerThread(std::size_t Points) noexcept { minPointsPerPart = Points > 0 ? Points : 1; }
 
   // Every core: what Threads = 0 means.
@@ -82,6 +83,7 @@ private:
   Pens pen; // where each eye's pen stands, carried from draw to draw
   // Waking a thread costs some microseconds: worth it from a few thousand points on.
   std::size_t minPointsPerPart = 8192;
+  static constexpr int MinTileRowsPerPart = 32;
 };
 
 } // namespace stelvane

@@ -61,9 +61,10 @@ TEST_F(DesktopInstall, LauncherIsValidAndOffersEveryPointCloudType) {
                {"application/gzip", nullptr}};
   for (const auto& type : types) {
     EXPECT_NE(launcher.find(std::string(type.Type) + ";"), std::string::npos) << type.Type;
-    if (type.Glob)
+    if (type.Glob) {
       EXPECT_NE(known.find(std::string("<glob pattern=\"") + type.Glob + "\"/>"), std::string::npos)
           << type.Glob;
+    }
   }
 #ifdef STELVANE_DESKTOP_FILE_VALIDATE
   const std::string check =
