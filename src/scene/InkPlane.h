@@ -51,15 +51,23 @@ private:
 class InkPlane::Brush {
 public:
   Brush(std::uint8_t* Bytes, int Width, int Height, std::ptrdiff_t Stride) noexcept
-      : bytes(Bytes), stride(Stride), width(Width), height(Height) {}
+      : bytes(Bytes), stride(Stride), byteStride(Stride / 4), width(Width), height(Height),
+        innerWidth(Width > 2 ? unsigned(Width - 2) : 0), innerHeight(Height > 2 ? unsigned(Height - 2) : 0) {}
 
   // The plus of five pixels around (X, Y), clipped.
   template <unsigned Eye> void Dot(int X, int Y) const noexcept {
-    if (X >= 1 && Y >= 1 && X < width - 1 && Y < height - 1) {
+    if (unsigned(X - 1) < innerWidth && unsigned(Y - 1) < innerHeight) {
+      // Rows are whole bytes apart, so the pixels above and below share the centre's bit place;
+      // the centre row's three pixels lie in the 32-bit word that starts a byte before its own.
       const std::ptrdiff_t p = std::ptrdiff_t(Y) * stride + X;
-      set<Eye>(p - stride);
-      setThree<Eye>(p - 1);
-      set<Eye>(p + stride);
+      std::uint8_t* const at = bytes + (p >> 2);
+      const unsigned place = unsigned(p & 3) * 2;
+      at[-byteStride] |= std::uint8_t(Eye << place);
+      at[byteStride] |= std::uint8_t(Eye << place);
+      std::uint32_t word;
+      std::memcpy(&word, at - 1, sizeof word);
+      word |= (Eye * 0x15u) << (6 + place);
+      std::memcpy(at - 1, &word, sizeof word);
     } else if (X >= -1 && Y >= -1 && X <= width && Y <= height) {
       Pixel<Eye>(X, Y);
       Pixel<Eye>(X - 1, Y);
@@ -84,19 +92,13 @@ private:
   template <unsigned Eye> void set(std::ptrdiff_t P) const noexcept {
     bytes[P >> 2] |= std::uint8_t(Eye << ((P & 3) * 2));
   }
-  // Pixels P, P + 1 and P + 2 of one row, in one 16-bit read-modify-write.
-  template <unsigned Eye> void setThree(std::ptrdiff_t P) const noexcept {
-    std::uint8_t* at = bytes + (P >> 2);
-    std::uint16_t word;
-    std::memcpy(&word, at, sizeof word);
-    word |= std::uint16_t((Eye * 0x15u) << ((P & 3) * 2));
-    std::memcpy(at, &word, sizeof word);
-  }
-
   std::uint8_t* bytes;
   std::ptrdiff_t stride;
+  std::ptrdiff_t byteStride; // bytes from one row to the next
   int width;
   int height;
+  unsigned innerWidth;  // columns 1..Width-2, where a plus needs no clipping
+  unsigned innerHeight; // rows 1..Height-2
 };
 
 inline InkPlane::Brush InkPlane::Draw() noexcept {
