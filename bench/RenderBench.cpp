@@ -1,9 +1,9 @@
 // The frame pipeline beside the renderer it replaced (the reference), in one run: draws of the
 // start scene and of a million points as dots and as lines, whole animation steps, thread scaling
 // and the memory a frame needs. Pipeline variants: 0 the reference, N > 0 the pipeline on N threads.
+#include "BenchScenes.h"
 #include "ReferenceRenderer.h"
 #include "scene/Animation.h"
-#include "scene/Generators.h"
 #include "scene/StereoRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -15,25 +15,6 @@
 
 namespace stelvane {
 namespace {
-
-Scene startScene() {
-  RandomSource random;
-  Scene s;
-  CreateUnitSphere(s.SpherePoints, StereoRenderer::DefaultHeight);
-  AddRandomData(s.DataPoints, random);
-  return s;
-}
-
-// A million points of the random cube's spread, in the data set.
-Scene millionPoints() {
-  RandomSource random;
-  Scene s;
-  s.DataPoints.resize(1000000);
-  for (ScenePoint& p : s.DataPoints)
-    p = ScenePoint{0, double(random.Random(501) - 250), double(random.Random(501) - 250),
-                   double(random.Random(501) - 250)};
-  return s;
-}
 
 // Either renderer behind one face: Threads 0 is the reference.
 class AnyRenderer {
@@ -86,7 +67,7 @@ void handOff(const AnyRenderer& R, int Threads, TBitmap& Copy) {
 
 void BM_StartSceneStep(benchmark::State& State) {
   const int threads = int(State.range(0));
-  Scene scene = startScene();
+  Scene scene = bench::StartScene();
   AnyRenderer renderer(threads);
   TBitmap copy(StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight);
   for (auto _ : State) {
@@ -100,7 +81,7 @@ BENCHMARK(BM_StartSceneStep)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicroseco
 // A million points: as dots (range 1 = 0), as one polyline (1), or whole animation steps of dots (2).
 void BM_MillionPoints(benchmark::State& State) {
   const int threads = int(State.range(0)), kind = int(State.range(1));
-  Scene scene = millionPoints();
+  Scene scene = bench::RandomCube(1000000, 250);
   RenderSettings settings;
   settings.ConnectDots = kind == 1;
   AnyRenderer renderer(threads);

@@ -3,11 +3,11 @@
 // reference renderer with a copy of every picture handed to the view and the view repainted whole.
 // Scenes: the start scene turning, and ten million points standing and turning, the latter beside
 // the memory floor of reading and writing every stored point once.
+#include "BenchScenes.h"
 #include "ReferenceRenderer.h"
 #include "app/ImageView.h"
 #include "common/ThreadPool.h"
 #include "scene/Animation.h"
-#include "scene/Generators.h"
 #include "scene/StereoRenderer.h"
 
 #include <QApplication>
@@ -25,25 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point From, Clock::time_point To) {
   return std::chrono::duration<double>(To - From).count();
-}
-
-Scene startScene() {
-  RandomSource random;
-  Scene s;
-  CreateUnitSphere(s.SpherePoints, StereoRenderer::DefaultHeight);
-  AddRandomData(s.DataPoints, random);
-  return s;
-}
-
-// Ten million points in a cube the size of the picture's height, as dots.
-Scene tenMillionPoints() {
-  RandomSource random;
-  Scene s;
-  s.DataPoints.resize(10000000);
-  for (ScenePoint& p : s.DataPoints)
-    p = ScenePoint{0, double(random.Random(801) - 400), double(random.Random(801) - 400),
-                   double(random.Random(801) - 400)};
-  return s;
 }
 
 // One frame after another in a shown view, timing the draw, the hand-off and the paint.
@@ -111,7 +92,7 @@ const char* pipelineName(bool Old) {
 // Range 0: 1 for the old pipeline.
 void BM_WindowStartSceneFrame(benchmark::State& State) {
   const bool old = State.range(0) == 1;
-  Scene scene = startScene();
+  Scene scene = bench::StartScene();
   WindowFrames window(old);
   for (auto _ : State) {
     const auto start = Clock::now();
@@ -139,7 +120,7 @@ void turnFloor(ThreadPool& Pool, Scene& S) {
 // Ten million dots in the window. Range 0: 1 for the old pipeline; range 1: 1 while turning.
 void BM_WindowTenMillion(benchmark::State& State) {
   const bool old = State.range(0) == 1, turning = State.range(1) == 1;
-  static Scene scene = tenMillionPoints();
+  static Scene scene = bench::RandomCube(10000000, 400);
   WindowFrames window(old);
   ThreadPool pool(StereoRenderer::DefaultThreads());
   double floor = 0;
