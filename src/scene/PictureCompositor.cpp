@@ -83,7 +83,11 @@ void PictureCompositor::composeTile(std::span<InkPlane> Planes, int TileX, int T
         *word = 0;
       }
     TColor* out = picture.ScanLine(y) + x0;
-    if (n == TileWidth) {
+    if (n == TileWidth && v == 0) {
+      // Most rows of a tile crossed by a line are background: no lookups for them.
+      const TColor background = palette[0];
+      std::fill_n(out, TileWidth, background);
+    } else if (n == TileWidth) {
       for (int k = 0; k < 4; ++k)
         std::memcpy(out + 4 * k, expand[(v >> (8 * k)) & 0xFFu].data(), 4 * sizeof(TColor));
     } else {
