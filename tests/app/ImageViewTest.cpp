@@ -5,6 +5,7 @@
 #include "scene/StereoRenderer.h"
 
 #include <QPixmap>
+#include <QScreen>
 
 #include <cstring>
 
@@ -84,7 +85,7 @@ TEST_F(ImageViewShown, ShrinksAPictureLargerThanTheAreaKeepingItsProportions) {
 namespace stelvane {
 namespace {
 
-// A renderer's frames, shown without copies: what is painted after partial repaints is the frame,
+// A renderer's frames, shown without copies: what the window shows after partial repaints is the frame,
 // and a picture taken from the view stays as it was while later frames reuse the renderer's memory.
 TEST(ImageViewFrames, PaintsEachFrameAndHandsOutCopiesThatStay) {
   QApplication& app = QtTestApp();
@@ -102,7 +103,9 @@ TEST(ImageViewFrames, PaintsEachFrameAndHandsOutCopiesThatStay) {
     QApplication::processEvents();
     if (frame == 0)
       first = view.Picture();
-    const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // What the window shows: its backing store after the partial repaints, not a fresh paint.
+    const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(240, 160));
     const TBitmap& expected = renderer.Picture();
     int wrong = 0;
     for (int y = 0; y < 160; ++y)
