@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,13 +24,17 @@ std::string readFile(const fs::path& Path) {
 class DesktopInstall : public testing::Test {
 protected:
   static void SetUpTestSuite() {
-    prefix = fs::path(testing::TempDir()) / "stelvane-desktop-install";
+    // CTest runs each test as a process of its own, and in parallel: one prefix each.
+    prefix = fs::path(testing::TempDir()) / ("stelvane-desktop-install-" + std::to_string(::getpid()));
     fs::remove_all(prefix);
     const std::string command = std::string("'") + STELVANE_CMAKE + "' --install '" + STELVANE_BUILD_DIR +
                                 "' --prefix '" + prefix.string() + "' >'" + prefix.string() + ".log' 2>&1";
     installStatus = std::system(command.c_str());
   }
-  static void TearDownTestSuite() { fs::remove_all(prefix); }
+  static void TearDownTestSuite() {
+    fs::remove_all(prefix);
+    fs::remove(prefix.string() + ".log");
+  }
   void SetUp() override { ASSERT_EQ(installStatus, 0) << readFile(prefix.string() + ".log"); }
 
   static inline fs::path prefix;
