@@ -89,9 +89,13 @@ public:
 
 private:
   // Pixel P's two bits lie in byte P / 4.
-  template <unsigned Eye> void set(std::ptrdiff_t P) const noexcept {
-    bytes[P >> 2] |= std::uint8_t(Eye << ((P & 3) * 2));
-  }
+  // Eye's bits for each place of a pixel in its byte: a table rather than a shift by a variable
+  // count, which ties up the processor's count register.
+  template <unsigned Eye>
+  static constexpr std::uint8_t eyeBits[4] = {std::uint8_t(Eye), std::uint8_t(Eye << 2), std::uint8_t(Eye << 4),
+                                              std::uint8_t(Eye << 6)};
+
+  template <unsigned Eye> void set(std::ptrdiff_t P) const noexcept { bytes[P >> 2] |= eyeBits<Eye>[P & 3]; }
   std::uint8_t* bytes;
   std::ptrdiff_t stride;
   std::ptrdiff_t byteStride; // bytes from one row to the next
