@@ -1,6 +1,9 @@
 # Warnings and sanitizers every Stelvane target shares.
 function(stelvane_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # Pictures are exact to the pixel: a fused multiply-add, where a processor has one, rounds
+  # differently from the multiply and the add the renderers are checked against.
+  target_compile_options(${target} PRIVATE -ffp-contract=off)
   if(STELVANE_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined
                                              -fno-omit-frame-pointer)

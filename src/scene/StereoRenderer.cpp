@@ -11,6 +11,7 @@
 #include "scene/StereoRenderer.h"
 
 #include "scene/Animation.h"
+#include "scene/BatchProjection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,6 +161,7 @@ template <bool Turn> void StereoRenderer::drawPart(const Job& J, int Part) noexc
   const TiltedView view = J.View;
   const TurnAngle turn = J.Turn;
   constexpr unsigned Red = InkPlane::RedEye, Cyan = InkPlane::CyanEye;
+  ProjectedBatch batch{};
   const std::size_t begin = J.Start(Part), end = J.Start(Part + 1);
   std::size_t offset = 0;
   for (const Job::Set& set : J.Sets) {
@@ -170,15 +172,15 @@ template <bool Turn> void StereoRenderer::drawPart(const Job& J, int Part) noexc
     const std::size_t lo = std::max(begin, first) - first, hi = std::min(end, offset) - first;
     ScenePoint* const points = set.Points;
     if (!set.AsLines) {
-      for (std::size_t i = lo; i < hi; ++i) {
-        ScenePoint& p = points[i];
-        if constexpr (Turn)
-          TurnPoint(p, turn.Sin, turn.Cos);
-        StereoPixel px;
-        if (!view.Project(p, px))
-          continue;
-        plane.Dot<Red>(px.RedColumn, px.Row);
-        plane.Dot<Cyan>(px.CyanColumn, px.Row);
+      for (std::size_t i = lo; i < hi; i += ProjectedBatch::Size) {
+        const int count = int(std::min<std::size_t>(ProjectedBatch::Size, hi - i));
+        batch.Gather<Turn>(points + i, count, turn);
+        batch.Project(view);
+        for (int k = 0; k < count; ++k)
+          if (batch.Drawable[k]) {
+            plane.Dot<Red>(batch.RedColumn[k], batch.Row[k]);
+            plane.Dot<Cyan>(batch.CyanColumn[k], batch.Row[k]);
+          }
       }
       continue;
     }

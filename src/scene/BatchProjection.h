@@ -1,0 +1,43 @@
+#pragma once
+
+#include "scene/Animation.h"
+#include "scene/ScenePoint.h"
+#include "scene/StereoProjection.h"
+
+#include <cstdint>
+
+namespace stelvane {
+
+// The projections of a run of points at once, each exactly what TiltedView::Project gives. The
+// coordinates are gathered into columns first, so that the projection runs as vector
+// instructions (several points per instruction), where one point at a time keeps the divider and
+// the conversions busy for every point alone.
+struct ProjectedBatch {
+  static constexpr int Size = 64;
+  alignas(64) double X[Size];
+  alignas(64) double Y[Size];
+  alignas(64) double Z[Size];
+  alignas(64) std::int32_t Row[Size];
+  alignas(64) std::int32_t RedColumn[Size];
+  alignas(64) std::int32_t CyanColumn[Size];
+  alignas(64) std::uint8_t Drawable[Size];
+
+  // Takes the coordinates of Count (at most Size) points; with Turn, each point is first turned in
+  // place by the angle whose sine and cosine are given. Unused places keep what they held.
+  template <bool Turn> void Gather(ScenePoint* Points, int Count, const TurnAngle& Angle) noexcept {
+    for (int i = 0; i < Count; ++i) {
+      ScenePoint& p = Points[i];
+      if constexpr (Turn)
+        TurnPoint(p, Angle.Sin, Angle.Cos);
+      X[i] = p.X;
+      Y[i] = p.Y;
+      Z[i] = p.Z;
+    }
+  }
+
+  // Projects all Size gathered points: Row, RedColumn and CyanColumn hold a point's pixel where
+  // Drawable is 1.
+  void Project(const TiltedView& View) noexcept;
+};
+
+} // namespace stelvane
