@@ -1,8 +1,41 @@
 #include "common/ThreadPool.h"
 
 #include <algorithm>
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace stelvane {
+
+namespace {
+
+// How long a waiting thread spins before it sleeps: longer than the gap between a frame's jobs,
+// short against the time between frames.
+constexpr std::chrono::microseconds SpinTime{50};
+
+void relax() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Spins until Done() holds or SpinTime has passed; returns Done().
+template <typename Fn> bool spinUntil(Fn Done) noexcept {
+  const auto deadline = std::chrono::steady_clock::now() + SpinTime;
+  for (int round = 1;; ++round) {
+    if (Done())
+      return true;
+    relax();
+    if (round % 64 == 0 && std::chrono::steady_clock::now() >= deadline)
+      return Done();
+  }
+}
+
+} // namespace
 
 ThreadPool::ThreadPool(int Threads) {
   const int count = std::max(Threads, 1) - 1;
@@ -29,40 +62,42 @@ void ThreadPool::run(int Parts, Trampoline Call, void* Context) {
     {
       std::lock_guard lock(mutex);
       parts = Parts;
-      pending = Parts - 1;
+      pending.store(Parts - 1);
       call = Call;
       context = Context;
-      ++generation;
+      generation.fetch_add(1);
     }
     wake.notify_all();
   }
   Call(Context, 0);
-  if (Parts > 1) {
+  if (Parts > 1 && !spinUntil([this] { return pending.load() == 0; })) {
     std::unique_lock lock(mutex);
-    finished.wait(lock, [this] { return pending == 0; });
+    finished.wait(lock, [this] { return pending.load() == 0; });
   }
 }
 
 void ThreadPool::workerLoop(int Part) {
   std::uint64_t seen = 0;
   for (;;) {
+    spinUntil([&] { return generation.load() != seen || stopping.load(); });
     Trampoline job;
     void* jobContext;
     {
       std::unique_lock lock(mutex);
-      wake.wait(lock, [&] { return stopping || generation != seen; });
+      wake.wait(lock, [&] { return stopping || generation.load() != seen; });
       if (stopping)
         return;
-      seen = generation;
+      seen = generation.load();
       if (Part >= parts)
         continue;
       job = call;
       jobContext = context;
     }
     job(jobContext, Part);
-    std::lock_guard lock(mutex);
-    if (--pending == 0)
+    if (pending.fetch_sub(1) == 1) {
+      std::lock_guard lock(mutex);
       finished.notify_one();
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -9,7 +10,9 @@
 namespace stelvane {
 
 // A fixed set of threads, created once, that run one job split into parts: the caller runs part 0
-// and the workers the others. Running a job allocates nothing.
+// and the workers the others. Running a job allocates nothing. A thread that waits (a worker for
+// the next job, the caller for the workers) first spins for a short while, since a frame's jobs
+// come in quick succession and waking a sleeping thread costs more than the spinning.
 class ThreadPool {
 public:
   // Threads in all, the caller included; fewer than 1 counts as 1 (no worker at all).
@@ -35,12 +38,12 @@ private:
   std::mutex mutex;
   std::condition_variable wake;
   std::condition_variable finished;
-  std::uint64_t generation = 0;
+  std::atomic<std::uint64_t> generation = 0; // changes under the mutex, read without it while spinning
+  std::atomic<int> pending = 0;               // parts still running on workers
   int parts = 0;
-  int pending = 0;
   Trampoline call = nullptr;
   void* context = nullptr;
-  bool stopping = false;
+  std::atomic<bool> stopping = false;
 };
 
 } // namespace stelvane
