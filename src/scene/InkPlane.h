@@ -57,23 +57,25 @@ public:
   // The plus of five pixels around (X, Y), clipped.
   template <unsigned Eye> void Dot(int X, int Y) const noexcept {
     if (unsigned(X - 1) < innerWidth && unsigned(Y - 1) < innerHeight) {
-      // Rows are whole bytes apart, so the pixels above and below share the centre's bit place;
-      // the centre row's three pixels lie in the 32-bit word that starts a byte before its own.
-      const std::ptrdiff_t p = std::ptrdiff_t(Y) * stride + X;
-      std::uint8_t* const at = bytes + (p >> 2);
-      const unsigned place = unsigned(p & 3) * 2;
-      at[-byteStride] |= std::uint8_t(Eye << place);
-      at[byteStride] |= std::uint8_t(Eye << place);
-      std::uint32_t word;
-      std::memcpy(&word, at - 1, sizeof word);
-      word |= (Eye * 0x15u) << (6 + place);
-      std::memcpy(at - 1, &word, sizeof word);
+      plus<Eye>(std::ptrdiff_t(Y) * stride + X);
     } else if (X >= -1 && Y >= -1 && X <= width && Y <= height) {
       Pixel<Eye>(X, Y);
       Pixel<Eye>(X - 1, Y);
       Pixel<Eye>(X + 1, Y);
       Pixel<Eye>(X, Y - 1);
       Pixel<Eye>(X, Y + 1);
+    }
+  }
+
+  // Both eyes' pluses of one point, which share row Y.
+  void StereoDot(int RedX, int CyanX, int Y) const noexcept {
+    if (unsigned(Y - 1) < innerHeight && unsigned(RedX - 1) < innerWidth && unsigned(CyanX - 1) < innerWidth) {
+      const std::ptrdiff_t row = std::ptrdiff_t(Y) * stride;
+      plus<RedEye>(row + RedX);
+      plus<CyanEye>(row + CyanX);
+    } else {
+      Dot<RedEye>(RedX, Y);
+      Dot<CyanEye>(CyanX, Y);
     }
   }
 
@@ -88,14 +90,33 @@ public:
   }
 
 private:
-  // Pixel P's two bits lie in byte P / 4.
-  // Eye's bits for each place of a pixel in its byte: a table rather than a shift by a variable
+  // Pixel P's two bits lie in byte P / 4. Eye's bits for each place of a pixel in its byte: a table rather than a shift by a variable
   // count, which ties up the processor's count register.
   template <unsigned Eye>
   static constexpr std::uint8_t eyeBits[4] = {std::uint8_t(Eye), std::uint8_t(Eye << 2), std::uint8_t(Eye << 4),
                                               std::uint8_t(Eye << 6)};
 
+  // The bits of a plus's centre row, pixels P - 1 to P + 1, in the 32-bit word that starts a byte
+  // before P's own, for each place of P in its byte.
+  template <unsigned Eye>
+  static constexpr std::uint32_t centreBits[4] = {(Eye * 0x15u) << 6, (Eye * 0x15u) << 8, (Eye * 0x15u) << 10,
+                                                  (Eye * 0x15u) << 12};
+
   template <unsigned Eye> void set(std::ptrdiff_t P) const noexcept { bytes[P >> 2] |= eyeBits<Eye>[P & 3]; }
+
+  // The plus around pixel P, which lies at least one pixel inside every edge. Rows are whole bytes
+  // apart, so the pixels above and below share P's bit place.
+  template <unsigned Eye> void plus(std::ptrdiff_t P) const noexcept {
+    std::uint8_t* const at = bytes + (P >> 2);
+    const std::uint8_t bits = eyeBits<Eye>[P & 3];
+    at[-byteStride] |= bits;
+    at[byteStride] |= bits;
+    std::uint32_t word;
+    std::memcpy(&word, at - 1, sizeof word);
+    word |= centreBits<Eye>[P & 3];
+    std::memcpy(at - 1, &word, sizeof word);
+  }
+
   std::uint8_t* bytes;
   std::ptrdiff_t stride;
   std::ptrdiff_t byteStride; // bytes from one row to the next

@@ -8,6 +8,11 @@
 // way, and swaps the pictures: the view shows the front one without a copy and repaints only the
 // tiles that changed. Polylines that cross a part boundary need only the point before it, and the
 // pens carried between draws are found before the parts start, so any split draws the same pixels.
+// Dots are projected 64 at a time in vector instructions (ProjectedBatch), exactly as one at a
+// time; composing is shared by every thread whatever the number of points, since its cost follows
+// the inked area. What bounds a draw now is the work per point: one division, three roundings and
+// six read-modify-writes of ink, about ten nanoseconds a point on one core of the machine this was
+// measured on, where reading and writing a stored point costs little more than one.
 #include "scene/StereoRenderer.h"
 
 #include "scene/Animation.h"
@@ -177,10 +182,8 @@ template <bool Turn> void StereoRenderer::drawPart(const Job& J, int Part) noexc
         batch.Gather<Turn>(points + i, count, turn);
         batch.Project(view);
         for (int k = 0; k < count; ++k)
-          if (batch.Drawable[k]) {
-            plane.Dot<Red>(batch.RedColumn[k], batch.Row[k]);
-            plane.Dot<Cyan>(batch.CyanColumn[k], batch.Row[k]);
-          }
+          if (batch.Drawable[k])
+            plane.StereoDot(batch.RedColumn[k], batch.CyanColumn[k], batch.Row[k]);
       }
       continue;
     }
