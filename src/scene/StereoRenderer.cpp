@@ -11,8 +11,8 @@
 // Dots are projected 64 at a time in vector instructions (ProjectedBatch), exactly as one at a
 // time; composing is shared by every thread whatever the number of points, since its cost follows
 // the inked area. What bounds a draw now is the work per point: one division, three roundings and
-// six read-modify-writes of ink, about ten nanoseconds a point on one core of the machine this was
-// measured on, where reading and writing a stored point costs little more than one.
+// six read-modify-writes of ink: about ten nanoseconds a point on one core of the machine this was
+// measured on, four times what reading and writing every stored point once costs there.
 #include "scene/StereoRenderer.h"
 
 #include "scene/Animation.h"
