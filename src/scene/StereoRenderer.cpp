@@ -9,8 +9,7 @@
 // tiles that changed. Polylines that cross a part boundary need only the point before it, and the
 // pens carried between draws are found before the parts start, so any split draws the same pixels.
 // Dots are projected 64 at a time in vector instructions (ProjectedBatch), exactly as one at a
-// time; composing is shared by every thread whatever the number of points, since its cost follows
-// the inked area. What bounds a draw now is the work per point: one division, three roundings and
+// time. What bounds a draw now is the work per point: one division, three roundings and
 // six read-modify-writes of ink: about ten nanoseconds a point on one core of the machine this was
 // measured on, four times what reading and writing every stored point once costs there.
 #include "scene/StereoRenderer.h"
@@ -117,7 +116,7 @@ void StereoRenderer::render(ScenePoint* Data, std::size_t DataCount, ScenePoint*
           1,
           boundaries.data()};
   // A point of a polyline costs about as much as this many dots: its line is tens of pixels long.
-  constexpr std::size_t LinePointWork = 16;
+  constexpr std::size_t LinePointWork = 8;
   std::size_t work = 0;
   for (const Job::Set& set : job.Sets)
     work += set.AsLines ? set.Count * LinePointWork : set.Count;
@@ -148,15 +147,14 @@ void StereoRenderer::render(ScenePoint* Data, std::size_t DataCount, ScenePoint*
   compositor.Begin(paletteFor(Settings, pixelTop));
   auto drawJob = [&](int Part) { drawPart<Turn>(job, Part); };
   pool->Run(job.Parts, drawJob);
-  // Composing costs what the picture's inked area costs, whatever the number of points: it takes
-  // every thread once there are enough tile rows to share.
+  // Composing is shared by the threads that drew: they are awake still, where waking another one
+  // for a small scene would cost more than it saves.
   const std::span<InkPlane> inked(planes.data(), std::size_t(job.Parts));
   const int rows = compositor.TileRows();
-  const int composeParts = std::clamp(rows / MinTileRowsPerPart, 1, pool->Size());
   auto composeJob = [&](int Part) {
-    compositor.ComposeRows(inked, rows * Part / composeParts, rows * (Part + 1) / composeParts);
+    compositor.ComposeRows(inked, rows * Part / job.Parts, rows * (Part + 1) / job.Parts);
   };
-  pool->Run(composeParts, composeJob);
+  pool->Run(job.Parts, composeJob);
   compositor.Finish();
 }
 

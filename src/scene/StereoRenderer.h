@@ -83,7 +83,6 @@ private:
   Pens pen; // where each eye's pen stands, carried from draw to draw
   // Waking a thread costs some microseconds: worth it from a few thousand points on.
   std::size_t minPointsPerPart = 8192;
-  static constexpr int MinTileRowsPerPart = 32;
 };
 
 } // namespace stelvane
