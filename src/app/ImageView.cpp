@@ -44,11 +44,11 @@ void copyRect(QImage& Target, const QRect& To, const QImage& Source, const QRect
   const QRect inside = To.intersected(Target.rect());
   const QPoint shift = From.topLeft() - To.topLeft();
   const std::size_t bytes = std::size_t(inside.width()) * sizeof(std::uint32_t);
-  uchar* to = Target.bits() + std::ptrdiff_t(inside.top()) * Target.bytesPerLine() +
-              std::ptrdiff_t(inside.left()) * 4;
-  const uchar* from = Source.constBits() + std::ptrdiff_t(inside.top() + shift.y()) * Source.bytesPerLine() +
+  const std::ptrdiff_t toLine = Target.bytesPerLine(), fromLine = Source.bytesPerLine();
+  uchar* to = Target.bits() + inside.top() * toLine + std::ptrdiff_t(inside.left()) * 4;
+  const uchar* from = Source.constBits() + (inside.top() + shift.y()) * fromLine +
                       std::ptrdiff_t(inside.left() + shift.x()) * 4;
-  for (int y = inside.top(); y <= inside.bottom(); ++y, to += Target.bytesPerLine(), from += Source.bytesPerLine())
+  for (int y = inside.top(); y <= inside.bottom(); ++y, to += toLine, from += fromLine)
     std::memcpy(to, from, bytes);
 }
 

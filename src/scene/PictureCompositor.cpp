@@ -50,6 +50,7 @@ void PictureCompositor::Begin(const InkPalette& Palette) noexcept {
 void PictureCompositor::ComposeRows(std::span<InkPlane> Planes, int From, int To) noexcept {
   Buffer& back = buffers[1 - front];
   const Buffer& shown = buffers[front];
+  const std::uint8_t all = allChanged ? 1 : 0, rewrite = rewriteBack ? 1 : 0;
   for (int ty = From; ty < To; ++ty) {
     const int y0 = ty * TileHeight, y1 = std::min(y0 + TileHeight, height);
     for (int chunk = 0; chunk < tileColumns; chunk += ChunkTiles) {
@@ -58,35 +59,42 @@ void PictureCompositor::ComposeRows(std::span<InkPlane> Planes, int From, int To
       for (InkPlane& plane : Planes)
         for (int y = y0; y < y1; ++y)
           orWords(ink, planeWord(plane, y, chunk), count);
-      for (int c = 0; c < count; ++c) {
-        const std::size_t tile = std::size_t(ty) * std::size_t(tileColumns) + std::size_t(chunk + c);
-        const bool inked = ink[c] != 0;
-        if (inked || back.Inked[tile] || rewriteBack)
-          composeTile(Planes, chunk + c, ty, inked);
-        tileChanged[tile] = inked || shown.Inked[tile] || allChanged;
-        back.Inked[tile] = inked;
-      }
+      // The flags of a chunk's tiles in straight loops; only the tiles to compose take a branch.
+      const std::size_t first = std::size_t(ty) * std::size_t(tileColumns) + std::size_t(chunk);
+      std::uint8_t* const backInked = back.Inked.data() + first;
+      const std::uint8_t* const shownInked = shown.Inked.data() + first;
+      std::uint8_t* const changedNow = tileChanged.data() + first;
+      std::uint8_t inked[ChunkTiles];
+      for (int c = 0; c < count; ++c)
+        inked[c] = ink[c] != 0;
+      for (int c = 0; c < count; ++c)
+        changedNow[c] = inked[c] | shownInked[c] | all;
+      for (int c = 0; c < count; ++c)
+        if (inked[c] | backInked[c] | rewrite)
+          composeTile(Planes, chunk + c, ty, inked[c]);
+      std::copy_n(inked, count, backInked);
     }
   }
 }
 
 void PictureCompositor::composeTile(std::span<InkPlane> Planes, int TileX, int TileY, bool Inked) noexcept {
-  TBitmap& picture = pictures[1 - front];
   const int x0 = TileX * TileWidth, n = std::min(TileWidth, width - x0);
-  const int y0 = TileY * TileHeight, y1 = std::min(y0 + TileHeight, height);
-  for (int y = y0; y < y1; ++y) {
+  const int y0 = TileY * TileHeight, rows = std::min(TileHeight, height - y0);
+  TColor* out = pictures[1 - front].ScanLine(y0) + x0;
+  // The planes share the picture's size, so a plane row holds one word per tile column, and one
+  // offset reaches the tile's words in each.
+  std::ptrdiff_t word = std::ptrdiff_t(y0) * tileColumns + TileX;
+  for (int r = 0; r < rows; ++r, out += width, word += tileColumns) {
     std::uint32_t v = 0;
     if (Inked)
       for (InkPlane& plane : Planes) {
-        std::uint32_t* word = planeWord(plane, y, TileX);
-        v |= *word;
-        *word = 0;
+        std::uint32_t& w = plane.Words()[word];
+        v |= w;
+        w = 0;
       }
-    TColor* out = picture.ScanLine(y) + x0;
     if (n == TileWidth && v == 0) {
       // Most rows of a tile crossed by a line are background: no lookups for them.
-      const TColor background = palette[0];
-      std::fill_n(out, TileWidth, background);
+      std::fill_n(out, TileWidth, palette[0]);
     } else if (n == TileWidth) {
       for (int k = 0; k < 4; ++k)
         std::memcpy(out + 4 * k, expand[(v >> (8 * k)) & 0xFFu].data(), 4 * sizeof(TColor));
@@ -111,6 +119,12 @@ void PictureCompositor::Finish() noexcept {
     for (int tx = 0; tx < tileColumns;) {
       if (!row[tx]) {
         ++tx;
+        // Eight unchanged tiles at a time through the quiet parts of a band.
+        for (std::uint64_t eight = 0; tx + 8 <= tileColumns; tx += 8) {
+          std::memcpy(&eight, row + tx, sizeof eight);
+          if (eight != 0)
+            break;
+        }
         continue;
       }
       const int first = tx;
