@@ -139,7 +139,8 @@ const std::map<std::string, OptionSpec>& optionTable() {
           O.Actions.push_back({A::Animate, {}, readWhole("--animate", V, 0, INT_MAX)});
         }}},
       {"--threads",
-       {true, [](RenderOptions& O, const std::string& V) { O.Threads = readWhole("--threads", V, 1, 1024); }}},
+       {true,
+        [](RenderOptions& O, const std::string& V) { O.Threads = readWhole("--threads", V, 1, 1024); }}},
       {"--tilt",
        {true,
         [](RenderOptions& O, const std::string& V) { O.Settings.Tilt = readWhole("--tilt", V, -90, 90); }}},
