@@ -49,7 +49,8 @@ private:
 };
 
 std::string label(int Threads) {
-  return Threads == 0 ? "reference" : "pipeline, " + std::to_string(Threads) + " thread" + (Threads > 1 ? "s" : "");
+  return Threads == 0 ? "reference"
+                      : "pipeline, " + std::to_string(Threads) + " thread" + (Threads > 1 ? "s" : "");
 }
 
 void perPoint(benchmark::State& State, std::size_t Points) {
@@ -91,8 +92,10 @@ void BM_MillionPoints(benchmark::State& State) {
     else
       renderer.Draw(scene, settings);
   perPoint(State, scene.DataPoints.size());
-  State.SetLabel(std::string(kind == 0 ? "dots" : kind == 1 ? "lines" : "step (turn + draw dots)") + ", " +
-                 label(threads));
+  State.SetLabel(std::string(kind == 0   ? "dots"
+                             : kind == 1 ? "lines"
+                                         : "step (turn + draw dots)") +
+                 ", " + label(threads));
 }
 BENCHMARK(BM_MillionPoints)
     ->ArgsProduct({{0, 1, 2}, {0, 1, 2}})

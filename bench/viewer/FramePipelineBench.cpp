@@ -36,8 +36,8 @@ public:
     if (Old)
       reference = std::make_unique<ReferenceRenderer>();
     else
-      pipeline = std::make_unique<StereoRenderer>(StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight, 0,
-                                                  StereoRenderer::OpaqueTop);
+      pipeline = std::make_unique<StereoRenderer>(StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight,
+                                                  0, StereoRenderer::OpaqueTop);
     QApplication::processEvents();
   }
 

@@ -97,7 +97,8 @@ void ImageView::updatePicture(std::span<const TRect> Changed) {
   }
   changedRects.clear();
   for (const TRect& r : Changed)
-    changedRects.append(QRect(target.left() + r.Left, target.top() + r.Top, r.Right - r.Left, r.Bottom - r.Top));
+    changedRects.append(
+        QRect(target.left() + r.Left, target.top() + r.Top, r.Right - r.Left, r.Bottom - r.Top));
   QRegion region;
   region.setRects(changedRects.constData(), int(changedRects.size()));
   update(region);

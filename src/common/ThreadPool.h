@@ -26,7 +26,8 @@ public:
   // Calls Job(Part) for Part = 0 .. Parts-1 (at most Size()), each on its own thread, and returns
   // when all have finished. Job must not throw.
   template <typename Fn> void Run(int Parts, Fn& Job) {
-    run(Parts, [](void* Context, int Part) { (*static_cast<Fn*>(Context))(Part); }, &Job);
+    run(
+        Parts, [](void* Context, int Part) { (*static_cast<Fn*>(Context))(Part); }, &Job);
   }
 
 private:
@@ -39,7 +40,7 @@ private:
   std::condition_variable wake;
   std::condition_variable finished;
   std::atomic<std::uint64_t> generation = 0; // changes under the mutex, read without it while spinning
-  std::atomic<int> pending = 0;               // parts still running on workers
+  std::atomic<int> pending = 0;              // parts still running on workers
   int parts = 0;
   Trampoline call = nullptr;
   void* context = nullptr;

@@ -69,7 +69,8 @@ public:
 
   // Both eyes' pluses of one point, which share row Y.
   void StereoDot(int RedX, int CyanX, int Y) const noexcept {
-    if (unsigned(Y - 1) < innerHeight && unsigned(RedX - 1) < innerWidth && unsigned(CyanX - 1) < innerWidth) {
+    if (unsigned(Y - 1) < innerHeight && unsigned(RedX - 1) < innerWidth &&
+        unsigned(CyanX - 1) < innerWidth) {
       const std::ptrdiff_t row = std::ptrdiff_t(Y) * stride;
       plus<RedEye>(row + RedX);
       plus<CyanEye>(row + CyanX);
@@ -90,11 +91,11 @@ public:
   }
 
 private:
-  // Pixel P's two bits lie in byte P / 4. Eye's bits for each place of a pixel in its byte: a table rather than a shift by a variable
-  // count, which ties up the processor's count register.
+  // Pixel P's two bits lie in byte P / 4. Eye's bits for each place of a pixel in its byte: a table rather
+  // than a shift by a variable count, which ties up the processor's count register.
   template <unsigned Eye>
-  static constexpr std::uint8_t eyeBits[4] = {std::uint8_t(Eye), std::uint8_t(Eye << 2), std::uint8_t(Eye << 4),
-                                              std::uint8_t(Eye << 6)};
+  static constexpr std::uint8_t eyeBits[4] = {std::uint8_t(Eye), std::uint8_t(Eye << 2),
+                                              std::uint8_t(Eye << 4), std::uint8_t(Eye << 6)};
 
   // The bits of a plus's centre row, pixels P - 1 to P + 1, in the 32-bit word that starts a byte
   // before P's own, for each place of P in its byte.

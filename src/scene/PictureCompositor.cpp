@@ -27,8 +27,10 @@ void orWords(std::uint32_t* Into, const std::uint32_t* From, int Count) noexcept
 } // namespace
 
 PictureCompositor::PictureCompositor(int Width, int Height)
-    : width(std::max(Width, 0)), height(std::max(Height, 0)), tileColumns((width + TileWidth - 1) / TileWidth),
-      tileRows((height + TileHeight - 1) / TileHeight), pictures{TBitmap(width, height), TBitmap(width, height)},
+    : width(std::max(Width, 0)), height(std::max(Height, 0)),
+      tileColumns((width + TileWidth - 1) / TileWidth),
+      tileRows((height + TileHeight - 1) / TileHeight), pictures{TBitmap(width, height),
+                                                                 TBitmap(width, height)},
       tileChanged(std::size_t(tileColumns) * std::size_t(tileRows)) {
   for (Buffer& b : buffers)
     b.Inked.assign(tileChanged.size(), 0);

@@ -54,8 +54,7 @@ struct StereoRenderer::Job {
 };
 
 StereoRenderer::StereoRenderer(int Width, int Height, int Threads, TColor PixelTop)
-    : width(std::max(Width, 0)), height(std::max(Height, 0)), pixelTop(PixelTop),
-      compositor(width, height) {
+    : width(std::max(Width, 0)), height(std::max(Height, 0)), pixelTop(PixelTop), compositor(width, height) {
   SetThreads(Threads);
 }
 
@@ -104,8 +103,8 @@ bool projectPens(const TiltedView& View, const ScenePoint& P, TPoint& Red, TPoin
 } // namespace
 
 template <bool Turn>
-void StereoRenderer::render(ScenePoint* Data, std::size_t DataCount, ScenePoint* Sphere, std::size_t SphereCount,
-                            const RenderSettings& Settings) {
+void StereoRenderer::render(ScenePoint* Data, std::size_t DataCount, ScenePoint* Sphere,
+                            std::size_t SphereCount, const RenderSettings& Settings) {
   const double t = Settings.Tilt * std::numbers::pi / 180;
   const ViewGeometry geometry{Settings.EyeSpacing / 2, Settings.ScreenDistance, width / 2, height / 2,
                               Settings.Zoom};

@@ -68,8 +68,9 @@ private:
   };
   struct Job;
 
-  template <bool Turn> void render(ScenePoint* Data, std::size_t DataCount, ScenePoint* Sphere,
-                                   std::size_t SphereCount, const RenderSettings& Settings);
+  template <bool Turn>
+  void render(ScenePoint* Data, std::size_t DataCount, ScenePoint* Sphere, std::size_t SphereCount,
+              const RenderSettings& Settings);
   template <bool Turn> void drawPart(const Job& J, int Part) noexcept;
   void resizePlanes(int Threads);
 
@@ -77,8 +78,8 @@ private:
   int height;
   TColor pixelTop;
   std::unique_ptr<ThreadPool> pool;
-  std::vector<InkPlane> planes;         // one per thread
-  std::vector<ScenePoint> boundaries;   // per part of a draw: the point before its first
+  std::vector<InkPlane> planes;       // one per thread
+  std::vector<ScenePoint> boundaries; // per part of a draw: the point before its first
   PictureCompositor compositor;
   Pens pen; // where each eye's pen stands, carried from draw to draw
   // Waking a thread costs some microseconds: worth it from a few thousand points on.

@@ -104,7 +104,8 @@ TEST(ImageViewFrames, PaintsEachFrameAndHandsOutCopiesThatStay) {
     if (frame == 0)
       first = view.Picture();
     // What the window shows: its backing store after the partial repaints, not a fresh paint.
-    const QImage shown = view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown =
+        view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(240, 160));
     const TBitmap& expected = renderer.Picture();
     int wrong = 0;

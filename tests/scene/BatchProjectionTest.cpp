@@ -14,12 +14,32 @@ namespace {
 
 TEST(BatchProjectionTest, EveryPointLandsWhereTheOnePointProjectionPutsIt) {
   const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
-  // With no eye spacing, no tilt and depth 0, a point's column is Centre + round(X), its row Centre + round(Z).
+  // With no eye spacing, no tilt and depth 0, a point's column is Centre + round(X), its row Centre +
+  // round(Z).
   const int centreX = 600, centreY = 400;
-  const double edges[] = {0, 0.5, -0.5, 1.5, 2.5, -2.5, 0.49999999999999994, 2147483647.0 - centreX,
-                          2147483647.0 - centreX + 0.5, 2147483647.0 - centreX + 0.49, -2147483648.0 - centreX,
-                          -2147483648.0 - centreX - 0.5, -2147483648.0 - centreX - 0.51, 0x1p51 - 1, 0x1p51,
-                          -0x1p51, 0x1p52 + 1, 0x1p63, -0x1p63, 1e300, inf, -inf, nan};
+  const double edges[] = {0,
+                          0.5,
+                          -0.5,
+                          1.5,
+                          2.5,
+                          -2.5,
+                          0.49999999999999994,
+                          2147483647.0 - centreX,
+                          2147483647.0 - centreX + 0.5,
+                          2147483647.0 - centreX + 0.49,
+                          -2147483648.0 - centreX,
+                          -2147483648.0 - centreX - 0.5,
+                          -2147483648.0 - centreX - 0.51,
+                          0x1p51 - 1,
+                          0x1p51,
+                          -0x1p51,
+                          0x1p52 + 1,
+                          0x1p63,
+                          -0x1p63,
+                          1e300,
+                          inf,
+                          -inf,
+                          nan};
   std::vector<ScenePoint> points;
   for (double x : edges)
     for (double z : {0.0, 2.5, 2147483647.0 - centreY + 0.5, nan})
