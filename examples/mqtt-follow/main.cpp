@@ -10,38 +10,67 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <list>
 
 using namespace stelvane;
 
-int main(int argc, char* argv[]) {
-  QApplication Application(argc, argv);
+namespace {
+
+// The example's command line.
+struct FollowOptions {
   QCommandLineParser Parser;
-  Parser.setApplicationDescription(
-      "Numeric fields that follow each other through an MQTT broker.\n"
-      "The password, if the broker wants one, is read from STELVANE_MQTT_PASSWORD.");
-  Parser.addHelpOption();
-  const QCommandLineOption Host("host", "Broker host (localhost).", "name", "localhost");
-  const QCommandLineOption Port("port", "Broker port (1883).", "number", "1883");
-  const QCommandLineOption Topic("topic", "Topic of the values (stelvane/follow).", "topic",
-                                 "stelvane/follow");
-  const QCommandLineOption Windows("windows", "Number of windows (2).", "count", "2");
-  const QCommandLineOption User("user", "User name at the broker.", "name");
-  const QCommandLineOption CaFile("cafile", "CA certificate: connect with TLS.", "file");
-  const QCommandLineOption Trace("trace", "Print every value a window takes.");
-  Parser.addOptions({Host, Port, Topic, Windows, User, CaFile, Trace});
+  const QCommandLineOption Host{"host", "Broker host (localhost).", "name", "localhost"};
+  const QCommandLineOption Port{"port", "Broker port (1883).", "number", "1883"};
+  const QCommandLineOption Topic{"topic", "Topic of the values (stelvane/follow).", "topic",
+                                 "stelvane/follow"};
+  const QCommandLineOption Windows{"windows", "Number of windows (2).", "count", "2"};
+  const QCommandLineOption User{"user", "User name at the broker.", "name"};
+  const QCommandLineOption CaFile{"cafile", "CA certificate: connect with TLS.", "file"};
+  const QCommandLineOption Trace{"trace", "Print every value a window takes."};
+
+  FollowOptions() {
+    Parser.setApplicationDescription(
+        "Numeric fields that follow each other through an MQTT broker.\n"
+        "The password, if the broker wants one, is read from STELVANE_MQTT_PASSWORD.");
+    Parser.addHelpOption();
+    Parser.addOptions({Host, Port, Topic, Windows, User, CaFile, Trace});
+  }
+};
+
+bool asksForHelp(int argc, char* argv[]) {
+  for (int I = 1; I < argc; ++I)
+    for (const char* Help : {"-h", "--help", "-?", "--help-all"})
+      if (std::strcmp(argv[I], Help) == 0)
+        return true;
+  return false;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+  if (asksForHelp(argc, argv)) {
+    // The help needs no display: it is answered before any window system is opened.
+    QCoreApplication Application(argc, argv);
+    FollowOptions Options;
+    Options.Parser.process(Application);
+    return 0;
+  }
+  QApplication Application(argc, argv);
+  FollowOptions Options;
+  QCommandLineParser& Parser = Options.Parser;
   Parser.process(Application);
 
   TMqttSettings Settings;
-  Settings.Host = Parser.value(Host).toStdString();
-  Settings.Port = Parser.value(Port).toInt();
-  Settings.Topic = Parser.value(Topic).toStdString();
-  Settings.UserName = Parser.value(User).toStdString();
+  Settings.Host = Parser.value(Options.Host).toStdString();
+  Settings.Port = Parser.value(Options.Port).toInt();
+  Settings.Topic = Parser.value(Options.Topic).toStdString();
+  Settings.UserName = Parser.value(Options.User).toStdString();
   if (const char* Password = std::getenv("STELVANE_MQTT_PASSWORD"))
     Settings.Password = Password;
-  Settings.TlsCaFile = Parser.value(CaFile).toStdString();
+  Settings.TlsCaFile = Parser.value(Options.CaFile).toStdString();
 
-  const int Count = Parser.value(Windows).toInt();
+  const int Count = Parser.value(Options.Windows).toInt();
   if (Count < 1 || Count > 16)
     Parser.showHelp(2);
   // Client names must differ on the broker, also between processes.
@@ -50,7 +79,7 @@ int main(int argc, char* argv[]) {
   try {
     for (int I = 1; I <= Count; ++I) {
       Settings.ClientName = "stelvane-follow-" + Process + "-" + std::to_string(I);
-      FollowWindow& Window = Opened.emplace_back(Settings, 1, Parser.isSet(Trace));
+      FollowWindow& Window = Opened.emplace_back(Settings, 1, Parser.isSet(Options.Trace));
       Window.setWindowTitle(QString("Follow %1").arg(I));
       Window.move(60 + 260 * (I - 1), 60);
       Window.show();

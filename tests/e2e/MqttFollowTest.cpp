@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,6 +29,19 @@ void ClearField(XvfbServer& X) {
   X.PressKey(XK_End);
   for (int I = 0; I < 8; ++I)
     X.PressKey(XK_BackSpace);
+}
+
+TEST(MqttFollowTest, HelpAnswersWithoutADisplay) {
+  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '") +
+                              STELVANE_FOLLOW_PATH + "' --help";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string text;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe))
+    text += buffer;
+  EXPECT_EQ(::pclose(pipe), 0) << text;
+  EXPECT_NE(text.find("--host"), std::string::npos) << text;
 }
 
 TEST(MqttFollowTest, ValueTypedInOneWindowAppearsInTheOther) {
