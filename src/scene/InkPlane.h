@@ -56,7 +56,7 @@ public:
 
   // The plus of five pixels around (X, Y), clipped.
   template <unsigned Eye> void Dot(int X, int Y) const noexcept {
-    if (unsigned(X - 1) < innerWidth && unsigned(Y - 1) < innerHeight) {
+    if (unsigned(X) - 1u < innerWidth && unsigned(Y) - 1u < innerHeight) {
       plus<Eye>(std::ptrdiff_t(Y) * stride + X);
     } else if (X >= -1 && Y >= -1 && X <= width && Y <= height) {
       Pixel<Eye>(X, Y);
@@ -69,8 +69,8 @@ public:
 
   // Both eyes' pluses of one point, which share row Y.
   void StereoDot(int RedX, int CyanX, int Y) const noexcept {
-    if (unsigned(Y - 1) < innerHeight && unsigned(RedX - 1) < innerWidth &&
-        unsigned(CyanX - 1) < innerWidth) {
+    if (unsigned(Y) - 1u < innerHeight && unsigned(RedX) - 1u < innerWidth &&
+        unsigned(CyanX) - 1u < innerWidth) {
       const std::ptrdiff_t row = std::ptrdiff_t(Y) * stride;
       plus<RedEye>(row + RedX);
       plus<CyanEye>(row + CyanX);
