@@ -117,23 +117,16 @@ void PictureCompositor::Finish() noexcept {
   changed.clear();
   for (int ty = 0; ty < tileRows; ++ty) {
     const std::uint8_t* row = tileChanged.data() + std::size_t(ty) * std::size_t(tileColumns);
-    const int top = ty * TileHeight, bottom = std::min(top + TileHeight, height);
-    for (int tx = 0; tx < tileColumns;) {
-      if (!row[tx]) {
-        ++tx;
-        // Eight unchanged tiles at a time through the quiet parts of a band.
-        for (std::uint64_t eight = 0; tx + 8 <= tileColumns; tx += 8) {
-          std::memcpy(&eight, row + tx, sizeof eight);
-          if (eight != 0)
-            break;
-        }
-        continue;
-      }
-      const int first = tx;
-      while (tx < tileColumns && row[tx])
-        ++tx;
-      changed.push_back(TRect{first * TileWidth, top, std::min(tx * TileWidth, width), bottom});
-    }
+    int first = 0, last = tileColumns - 1;
+    while (first <= last && !row[first])
+      ++first;
+    while (last > first && !row[last])
+      --last;
+    if (first > last)
+      continue;
+    const int top = ty * TileHeight;
+    changed.push_back(TRect{first * TileWidth, top, std::min((last + 1) * TileWidth, width),
+                            std::min(top + TileHeight, height)});
   }
 }
 
