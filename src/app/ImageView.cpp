@@ -42,6 +42,8 @@ QImage* directTarget(QPainter& Painter) {
 // Copies the pixels of From in Source to the place To (same size) in Target, where it lies inside.
 void copyRect(QImage& Target, const QRect& To, const QImage& Source, const QRect& From) {
   const QRect inside = To.intersected(Target.rect());
+  if (inside.isEmpty())
+    return;
   const QPoint shift = From.topLeft() - To.topLeft();
   const std::size_t bytes = std::size_t(inside.width()) * sizeof(std::uint32_t);
   const std::ptrdiff_t toLine = Target.bytesPerLine(), fromLine = Source.bytesPerLine();

@@ -11,7 +11,7 @@
 // Dots are projected 64 at a time in vector instructions (ProjectedBatch), exactly as one at a
 // time. What bounds a draw now is the work per point: one division, three roundings and
 // six read-modify-writes of ink: about ten nanoseconds a point on one core of the machine this was
-// measured on, four times what reading and writing every stored point once costs there.
+// measured on, about five times what reading and writing every stored point once costs there.
 #include "scene/StereoRenderer.h"
 
 #include "scene/Animation.h"
