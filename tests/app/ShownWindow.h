@@ -18,19 +18,42 @@
 
 namespace stelvane {
 
-// The real window shown offscreen, the animation stopped (Rotate clear) so that pictures change
-// only when a test asks, and errors collected instead of shown in a box.
-class ShownWindow : public testing::Test {
+// The real window, shown offscreen, with errors collected instead of shown in a box.
+class WindowTest : public testing::Test {
 protected:
   void SetUp() override {
     ProgramRandom() = RandomSource{};
     SetErrorDisplay([this](const std::string& Text) { errors.push_back(Text); });
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  }
+  void TearDown() override { SetErrorDisplay({}); }
+
+  // The colours of the pixels of Area in Picture, without their top byte.
+  static std::set<TColor> coloursIn(const QImage& Picture, const QRect& Area) {
+    std::set<TColor> colours;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+      for (int x = Area.left(); x <= Area.right(); ++x)
+        colours.insert(Picture.pixel(x, y) & 0xFFFFFFu);
+    return colours;
+  }
+
+  QApplication& app = QtTestApp();
+  std::vector<std::string> errors;
+  TForm1 form;
+};
+
+// The window with the animation stopped (Rotate clear), so that pictures change only when a test
+// asks.
+class ShownWindow : public WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (HasFatalFailure())
+      return;
     QTest::mouseClick(form.CheckBox1, Qt::LeftButton);
     ASSERT_FALSE(form.CheckBox1->isChecked());
   }
-  void TearDown() override { SetErrorDisplay({}); }
 
   // A scene with lines (the sphere) and dots (the cube), drawn and shown. Each line set starts
   // with a pen-up point, so a fresh renderer draws the same picture.
@@ -53,17 +76,6 @@ protected:
           return false;
     return true;
   }
-  static std::set<TColor> coloursIn(const QImage& Picture, const QRect& Area) {
-    std::set<TColor> colours;
-    for (int y = Area.top(); y <= Area.bottom(); ++y)
-      for (int x = Area.left(); x <= Area.right(); ++x)
-        colours.insert(Picture.pixel(x, y) & 0xFFFFFFu);
-    return colours;
-  }
-
-  QApplication& app = QtTestApp();
-  std::vector<std::string> errors;
-  TForm1 form;
 };
 
 } // namespace stelvane

@@ -6,15 +6,16 @@
 
 #include "PipeFeeder.h"
 #include "QtTestApp.h"
+#include "ShownWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QListView>
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
@@ -42,25 +43,9 @@ bool samePicture(const QImage& Shown, const TBitmap& Expected) {
   return true;
 }
 
-std::set<TColor> coloursOf(const QImage& Picture) {
-  std::set<TColor> colours;
-  for (int y = 0; y < Picture.height(); ++y)
-    for (int x = 0; x < Picture.width(); ++x)
-      colours.insert(Picture.pixel(x, y) & 0xFFFFFFu);
-  return colours;
-}
-
-// The real window, shown offscreen, with errors collected instead of shown in a box.
-class MainWindow : public testing::Test {
+// The real window, the animation running as at start.
+class MainWindow : public WindowTest {
 protected:
-  void SetUp() override {
-    ProgramRandom() = RandomSource{};
-    SetErrorDisplay([this](const std::string& Text) { errors.push_back(Text); });
-    form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  }
-  void TearDown() override { SetErrorDisplay({}); }
-
   // Lets the event loop run until the timer has drawn Count more times.
   bool waitForDraws(long Count) {
     const long target = form.Profile().Draws + Count;
@@ -73,10 +58,6 @@ protected:
     renderer.Draw(form.Points, form.CurrentSettings());
     return renderer.RedBitmap();
   }
-
-  QApplication& app = QtTestApp();
-  std::vector<std::string> errors;
-  TForm1 form;
 };
 
 TEST_F(MainWindow, IsLaidOutAsTheFormDescribes) {
@@ -216,7 +197,7 @@ TEST_F(MainWindow, AnimationTakesOneStepPerScreenFrame) {
 TEST_F(MainWindow, StartPictureIsPlainWhiteTickAfterTick) {
   for (int tick = 0; tick < 3; ++tick) {
     ASSERT_TRUE(waitForDraws(1));
-    EXPECT_EQ(coloursOf(form.Image1->Picture()), std::set<TColor>{clWhite});
+    EXPECT_EQ(coloursIn(form.Image1->Picture(), form.Image1->Picture().rect()), std::set<TColor>{clWhite});
     EXPECT_EQ(form.Image1->Picture().size(), QSize(1200, 800));
   }
   EXPECT_TRUE(errors.empty());
@@ -230,7 +211,7 @@ TEST_F(MainWindow, UnitSphereThenDrawOnceShowsTheRenderersPicture) {
   click(form.Button1);
   const QImage& shown = form.Image1->Picture();
   EXPECT_TRUE(samePicture(shown, expectedPicture()));
-  const std::set<TColor> colours = coloursOf(shown);
+  const std::set<TColor> colours = coloursIn(shown, shown.rect());
   EXPECT_TRUE(colours.count(clRed) && colours.count(clCyan) && colours.count(clBlack));
   // The lower pole lies in the screen plane, 360 below the centre: both eyes' ink meets there.
   EXPECT_EQ(shown.pixel(600, 760) & 0xFFFFFFu, clBlack);
@@ -259,7 +240,7 @@ TEST_F(MainWindow, InvertGivesBlack) {
   click(form.CheckBox1);
   click(form.CheckBox3);
   click(form.Button1);
-  EXPECT_EQ(coloursOf(form.Image1->Picture()), std::set<TColor>{clBlack});
+  EXPECT_EQ(coloursIn(form.Image1->Picture(), form.Image1->Picture().rect()), std::set<TColor>{clBlack});
 }
 
 TEST_F(MainWindow, ANewEyeSpacingTypedIntoItsFieldChangesTheNextPicture) {
@@ -476,7 +457,8 @@ TEST_F(MainWindow, PointsBeyondTheAvailableMemoryShowOutOfMemoryAndTheProgramGoe
     };
     TPipeFeeder feeder({"", "1,2,3\n", endless, ""});
     limitAddressSpace(std::uint64_t(160) << 20);
-    form.SetOpenDialogRunner([&](QFileDialog&) { return std::optional<QString>(QString::fromStdString(feeder.Name())); });
+    form.SetOpenDialogRunner(
+        [&](QFileDialog&) { return std::optional<QString>(QString::fromStdString(feeder.Name())); });
     click(form.Button3);
     if (errors != std::vector<std::string>{"Out of memory."})
       fail("errors shown: " + (errors.empty() ? std::string("none") : errors.front()));
