@@ -2,13 +2,33 @@
 
 #include "common/ReadOnlyFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace stelvane {
+
+bool TByteSource::ReadAt(std::uint64_t, char*, std::size_t) {
+  return false;
+}
+
+std::size_t TMemorySource::Read(char* Into, std::size_t Most) {
+  const std::size_t count = std::min(Most, bytes.size() - position);
+  std::memcpy(Into, bytes.data() + position, count);
+  position += count;
+  return count;
+}
+
+bool TMemorySource::ReadAt(std::uint64_t Offset, char* Into, std::size_t Count) {
+  if (Offset < base || Offset - base > bytes.size() || Count > bytes.size() - (Offset - base))
+    return false;
+  std::memcpy(Into, bytes.data() + (Offset - base), Count);
+  return true;
+}
 
 TFileSource::TFileSource(const std::string& FileName, OpenProgress Progress) : progress(std::move(Progress)) {
   const ReadOnlyFile opened = OpenReadOnly(FileName);
@@ -39,6 +59,22 @@ std::size_t TFileSource::Read(char* Into, std::size_t Most) {
       throw EOpenCancelled();
   }
   return static_cast<std::size_t>(count);
+}
+
+bool TFileSource::ReadAt(std::uint64_t Offset, char* Into, std::size_t Count) {
+  while (Count > 0) {
+    const ssize_t count = ::pread(file, Into, Count, static_cast<off_t>(Offset));
+    if (count < 0 && errno == EINTR)
+      continue;
+    if (count < 0)
+      throw EInOutError::FromErrno(errno);
+    if (count == 0)
+      return false;
+    Into += count;
+    Offset += static_cast<std::uint64_t>(count);
+    Count -= static_cast<std::size_t>(count);
+  }
+  return true;
 }
 
 } // namespace stelvane

@@ -14,6 +14,27 @@ public:
   virtual ~TByteSource() = default;
   // Reads up to Most bytes into Into and returns how many; 0 only at the end of the data.
   virtual std::size_t Read(char* Into, std::size_t Most) = 0;
+  // The stream's size where its bytes can be read at any place with ReadAt, else 0: formats
+  // whose index follows their data need it.
+  virtual std::uint64_t RandomAccessSize() const noexcept { return 0; }
+  // Reads Count bytes at Offset of the stream without moving it; false when the stream ends
+  // first. Only where RandomAccessSize() is not 0.
+  virtual bool ReadAt(std::uint64_t Offset, char* Into, std::size_t Count);
+};
+
+// Bytes held in memory as a stream that starts at Base of a larger one, which is where its
+// ReadAt offsets count from.
+class TMemorySource : public TByteSource {
+public:
+  TMemorySource(std::string Bytes, std::uint64_t Base) : bytes(std::move(Bytes)), base(Base) {}
+  std::size_t Read(char* Into, std::size_t Most) override;
+  std::uint64_t RandomAccessSize() const noexcept override { return base + bytes.size(); }
+  bool ReadAt(std::uint64_t Offset, char* Into, std::size_t Count) override;
+
+private:
+  std::string bytes;
+  std::uint64_t base;
+  std::size_t position = 0;
 };
 
 // The bytes of a file, reporting each read to a progress callback that may cancel it.
@@ -29,6 +50,9 @@ public:
   std::size_t Read(char* Into, std::size_t Most) override;
   // Size of the file in bytes, 0 when it is not a regular file.
   std::uint64_t Size() const noexcept { return size; }
+  std::uint64_t RandomAccessSize() const noexcept override { return size; }
+  // Throws EInOutError when reading fails.
+  bool ReadAt(std::uint64_t Offset, char* Into, std::size_t Count) override;
   // Bytes read so far.
   std::uint64_t Position() const noexcept { return position; }
 

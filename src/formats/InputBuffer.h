@@ -33,6 +33,8 @@ public:
   }
   // Whether the stream has ended and every byte of it is consumed.
   bool AtEnd();
+  // The stream the window reads from.
+  TByteSource& Source() const noexcept { return source; }
   // Bytes of the stream consumed so far.
   std::uint64_t Consumed() const noexcept { return consumed; }
 

@@ -1,140 +1,25 @@
 #include "formats/LasReader.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 #include "formats/BinaryLoad.h"
 #include "formats/FormatError.h"
+#include "formats/LasHeader.h"
+#include "formats/laz/LazReader.h"
 
 namespace stelvane {
 
-namespace {
-
-constexpr std::size_t shortestHeader = 227; // versions 1.0 to 1.2
-constexpr std::size_t headerSize13 = 235;
-constexpr std::size_t headerSize14 = 375;
-// The bytes every record of point formats 0 to 10 needs at least.
-constexpr std::uint16_t shortestRecord[] = {20, 28, 26, 34, 57, 63, 30, 36, 38, 59, 67};
-constexpr std::uint8_t compressedFlags = 0xC0; // set by LAZ writers in the format byte
-
-// How one coordinate comes from a record's integer: Value x scale + offset.
-class TAxis {
-public:
-  TAxis(double Scale, double Offset) : scale(Scale), offset(Offset) {
-    // The usual scales are 10^-k: then one correctly rounded division of exact numbers gives the
-    // double nearest the decimal the writer meant, the same a text file of it gives.
-    double power = 1;
-    for (int digits = 0; digits <= 15; ++digits, power *= 10) {
-      if (Scale != 1 / power)
-        continue;
-      const double units = Offset * power;
-      if (std::fabs(units) < 0x1p52 && units == std::nearbyint(units) && units / power == Offset) {
-        decimal = true;
-        divisor = power;
-        offsetUnits = static_cast<std::int64_t>(units);
-      }
-      break;
-    }
-  }
-
-  double operator()(std::int32_t Value) const noexcept {
-    if (decimal)
-      return static_cast<double>(Value + offsetUnits) / divisor;
-    return static_cast<double>(Value * scale + offset);
-  }
-
-private:
-  long double scale;
-  long double offset;
-  bool decimal = false;
-  double divisor = 1;
-  std::int64_t offsetUnits = 0;
-};
-
-struct TLasHeader {
-  int Minor = 0;
-  std::uint32_t PointOffset = 0;
-  int Format = 0;
-  std::uint16_t RecordLength = 0;
-  std::uint64_t Count = 0;
-  double Scale[3] = {};
-  double Offset[3] = {};
-};
-
-[[noreturn]] void headerFault(const std::string& What) {
-  throw EFormatError("header", What);
-}
-
-TLasHeader readHeader(TInputBuffer& Input) {
-  if (!Input.Fill(shortestHeader)) {
-    if (!Input.Data().starts_with("LASF"))
-      throw EFormatError("not a LAS file (no LASF signature)");
-    headerFault("the file ends inside the header");
-  }
-  const char* h = Input.Data().data();
-  if (std::memcmp(h, "LASF", 4) != 0)
-    throw EFormatError("not a LAS file (no LASF signature)");
-  TLasHeader header;
-  const int major = static_cast<std::uint8_t>(h[24]);
-  header.Minor = static_cast<std::uint8_t>(h[25]);
-  if (major != 1 || header.Minor > 4)
-    throw EFormatError("unsupported LAS version " + std::to_string(major) + "." + std::to_string(header.Minor));
-  const std::uint8_t formatByte = static_cast<std::uint8_t>(h[104]);
-  if (formatByte & compressedFlags)
-    throw EFormatError("compressed LAZ is not supported; convert the file to uncompressed LAS first");
-  header.Format = formatByte;
-  if (header.Format > 10)
-    throw EFormatError("unsupported point format " + std::to_string(header.Format));
-  const std::uint16_t headerSize = LoadLittle<std::uint16_t>(h + 94);
-  const std::size_t needed = header.Minor >= 4 ? headerSize14 : header.Minor == 3 ? headerSize13 : shortestHeader;
-  if (headerSize < needed)
-    headerFault("header size " + std::to_string(headerSize) + " is too small for LAS 1." +
-                std::to_string(header.Minor));
-  header.PointOffset = LoadLittle<std::uint32_t>(h + 96);
-  if (header.PointOffset < headerSize)
-    headerFault("the point data start inside the header");
-  header.RecordLength = LoadLittle<std::uint16_t>(h + 105);
-  if (header.RecordLength < shortestRecord[header.Format])
-    headerFault("point record length " + std::to_string(header.RecordLength) + " is too short for point format " +
-                std::to_string(header.Format));
-  const char* names[3] = {"x", "y", "z"};
-  for (int axis = 0; axis < 3; ++axis) {
-    header.Scale[axis] = LoadLittle<double>(h + 131 + 8 * axis);
-    header.Offset[axis] = LoadLittle<double>(h + 155 + 8 * axis);
-    if (!std::isfinite(header.Scale[axis]) || header.Scale[axis] == 0)
-      headerFault(std::string("invalid ") + names[axis] + " scale factor");
-    if (!std::isfinite(header.Offset[axis]))
-      headerFault(std::string("invalid ") + names[axis] + " offset");
-  }
-  header.Count = LoadLittle<std::uint32_t>(h + 107);
-  if (header.Minor >= 4) {
-    if (!Input.Fill(headerSize14))
-      headerFault("the file ends inside the header");
-    // The 64-bit count holds for version 1.4; the legacy one may be 0 there.
-    if (const auto count = LoadLittle<std::uint64_t>(Input.Data().data() + 247); count != 0)
-      header.Count = count;
-  }
-  return header;
-}
-
-void skipTo(TInputBuffer& Input, std::uint64_t Offset) {
-  while (Input.Consumed() < Offset) {
-    if (Input.Data().empty() && !Input.More())
-      headerFault("the file ends before the point data");
-    Input.Consume(static_cast<std::size_t>(std::min<std::uint64_t>(Offset - Input.Consumed(), Input.Data().size())));
-  }
-}
-
-} // namespace
-
 void ReadLas(TInputBuffer& Input, const TSourceSize& Size, TPointCollector& Points) {
-  const TLasHeader header = readHeader(Input);
-  skipTo(Input, header.PointOffset);
+  const TLasHeader header = ReadLasHeader(Input);
+  if (header.Compressed) {
+    ReadLaz(Input, header, Points);
+    return;
+  }
+  SkipToPointData(Input, header.PointOffset);
   const std::size_t length = header.RecordLength;
   // A header may claim more than the file holds: room for no more than the rest could hold.
   Points.Expect(header.Count, (Size.Most - std::min<std::uint64_t>(Size.Most, header.PointOffset)) / length + 1);
-  const TAxis axes[3] = {{header.Scale[0], header.Offset[0]},
+  const TLasAxis axes[3] = {{header.Scale[0], header.Offset[0]},
                          {header.Scale[1], header.Offset[1]},
                          {header.Scale[2], header.Offset[2]}};
   for (std::uint64_t done = 0; done < header.Count;) {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+#include "formats/InputBuffer.h"
+
+namespace stelvane {
+
+// What the readers of LAS and LAZ files need of the public header block.
+struct TLasHeader {
+  int Minor = 0;
+  std::uint16_t HeaderSize = 0;
+  std::uint32_t PointOffset = 0;
+  std::uint32_t VlrCount = 0;
+  int Format = 0;          // 0 to 10
+  bool Compressed = false; // LAZ: the points are compressed as the LASzip record says
+  std::uint16_t RecordLength = 0;
+  std::uint64_t Count = 0;
+  double Scale[3] = {};
+  double Offset[3] = {};
+};
+
+// The header at the start of Input, which it reads but does not consume. Throws EFormatError
+// for a file that is not LAS or a header it cannot use.
+TLasHeader ReadLasHeader(TInputBuffer& Input);
+
+// Consumes Input up to the byte at Offset of its stream; throws EFormatError when the stream
+// ends first, as it would end before the point data.
+void SkipToPointData(TInputBuffer& Input, std::uint64_t Offset);
+
+// How one coordinate comes from a record's integer: Value x scale + offset.
+class TLasAxis {
+public:
+  TLasAxis(double Scale, double Offset);
+
+  double operator()(std::int32_t Value) const noexcept {
+    if (decimal)
+      return static_cast<double>(Value + offsetUnits) / divisor;
+    return static_cast<double>(Value * scale + offset);
+  }
+
+private:
+  long double scale;
+  long double offset;
+  bool decimal = false;
+  double divisor = 1;
+  std::int64_t offsetUnits = 0;
+};
+
+} // namespace stelvane

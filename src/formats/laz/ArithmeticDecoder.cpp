@@ -1,0 +1,34 @@
+#include "formats/laz/ArithmeticDecoder.h"
+
+#include "formats/FormatError.h"
+
+namespace stelvane {
+
+namespace {
+
+// Writers end a stream with a few zero bytes so that the decoder never needs more; a few are
+// supplied for writers that leave them out, and no more, so garbage cannot go on forever.
+constexpr unsigned mostOverrun = 4;
+
+} // namespace
+
+void TArithmeticDecoder::Start(const std::uint8_t* Begin, const std::uint8_t* End) {
+  next = Begin;
+  end = End;
+  overrun = 0;
+  length = 0xFFFFFFFFu;
+  value = 0;
+  for (int i = 0; i < 4; ++i)
+    value = (value << 8) | nextByte();
+  // No encoder starts a stream so; the interval arithmetic relies on value < length.
+  if (value == 0xFFFFFFFFu)
+    throw EFormatError("the compressed data are damaged");
+}
+
+std::uint32_t TArithmeticDecoder::pastEnd() {
+  if (++overrun > mostOverrun)
+    throw EFormatError("the compressed data run past the end of their chunk");
+  return 0;
+}
+
+} // namespace stelvane

@@ -1,0 +1,81 @@
+#include "formats/laz/LayeredChunkDecoder.h"
+
+#include <cstring>
+
+#include "formats/BinaryLoad.h"
+#include "formats/FormatError.h"
+
+namespace stelvane {
+
+namespace {
+
+// The layers an item of the layered format has.
+unsigned layersOf(const TLazItem& Item) {
+  switch (Item.Type) {
+  case TLazItemType::ltPoint14:
+    return TPoint14Decoder::Layers;
+  case TLazItemType::ltRgbNir14:
+    return 2; // colour, near infrared
+  case TLazItemType::ltByte14:
+    return Item.Size; // one per byte
+  default:
+    return 1;
+  }
+}
+
+[[noreturn]] void runsPast() {
+  throw EFormatError("the compressed data run past the end of their chunk");
+}
+
+std::uint32_t load32(const std::uint8_t* Data) {
+  return LoadLittle<std::uint32_t>(reinterpret_cast<const char*>(Data));
+}
+
+TLazPoint coordinates(const std::uint8_t* Record) {
+  TLazPoint point;
+  std::memcpy(&point, Record, sizeof point);
+  return point;
+}
+
+} // namespace
+
+TLayeredChunkDecoder::TLayeredChunkDecoder(const std::vector<TLazItem>& Items, unsigned RecordLength)
+    : record(RecordLength) {
+  for (const TLazItem& item : Items)
+    layers += layersOf(item);
+}
+
+void TLayeredChunkDecoder::Decode(const std::uint8_t* Begin, const std::uint8_t* End, std::uint64_t Count,
+                                  TLazPoint* Points) {
+  const auto size = static_cast<std::size_t>(End - Begin);
+  if (size < record.size())
+    runsPast();
+  std::memcpy(record.data(), Begin, record.size());
+  Points[0] = coordinates(record.data());
+  if (Count == 1)
+    return;
+  const std::size_t sizesAt = record.size() + 4;
+  const std::size_t dataAt = sizesAt + 4 * std::size_t(layers);
+  if (size < dataAt)
+    runsPast();
+  if (const std::uint32_t stated = load32(Begin + record.size()); stated != Count)
+    throw EFormatError("it holds " + std::to_string(stated) + " points where " + std::to_string(Count) +
+                       " are expected");
+  // Point14 comes first: its layers are returns and XY, then Z, then the ones not needed.
+  std::uint64_t total = 0;
+  for (unsigned i = 0; i < layers; ++i)
+    total += load32(Begin + sizesAt + 4 * i);
+  if (total > size - dataAt)
+    throw EFormatError("its layers hold " + std::to_string(total) + " bytes, more than the chunk's " +
+                       std::to_string(size - dataAt));
+  const std::uint8_t* xy = Begin + dataAt;
+  const std::uint8_t* z = xy + load32(Begin + sizesAt);
+  const std::uint8_t* zEnd = z + load32(Begin + sizesAt + 4);
+  point.Start(record.data(), xy, z, z, zEnd);
+  for (std::uint64_t i = 1; i < Count; ++i) {
+    point.Decode(record.data());
+    Points[i] = coordinates(record.data());
+  }
+}
+
+} // namespace stelvane

@@ -1,0 +1,227 @@
+// LAZ is LAS whose point records are compressed by LASzip. The header is LAS's, with bit 7 (and
+// on old writers bit 6) of the point format byte set, and a variable-length record ("laszip
+// encoded", 22204) that says how: the compressor, the chunk size and the items a record is made
+// of (point10, gpstime11, rgb12, ... each with its size and version). The point data start with
+// the 64-bit offset of the chunk table, then the chunks, each on its own: its first record
+// uncompressed, the others coded against their predecessors with an adaptive arithmetic coder,
+// all items in one stream (compressor 2) or, for LAS 1.4's formats 6 to 10, each group of fields
+// in a layer of its own whose byte count precedes it (compressor 3). The chunk table after the
+// chunks gives each chunk's byte count (and, for variable chunks, its point count), itself
+// arithmetic-coded. COPC files are LAZ 1.4 with variable chunks in an order of their own.
+#include "formats/laz/LazReader.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/ThreadPool.h"
+#include "formats/BinaryLoad.h"
+#include "formats/FormatError.h"
+#include "formats/laz/ChunkDecoder.h"
+#include "formats/laz/ChunkTable.h"
+
+namespace stelvane {
+
+namespace {
+
+constexpr std::size_t vlrHeaderSize = 54;
+constexpr std::uint16_t laszipRecordId = 22204;
+// A batch of chunks is read, then decoded on all cores, then handed on in order: about this
+// many bytes, so that memory stays small while every core has chunks to work on.
+constexpr std::uint64_t batchBytes = 8 << 20;
+
+// The LASzip record among the variable-length records after the header; consumes them.
+TLaszipRecord readLaszipRecord(TInputBuffer& Input, const TLasHeader& Header) {
+  Input.Fill(Header.HeaderSize);
+  Input.Consume(std::min<std::size_t>(Header.HeaderSize, Input.Data().size()));
+  for (std::uint32_t i = 0; i < Header.VlrCount; ++i) {
+    if (Input.Consumed() + vlrHeaderSize > Header.PointOffset || !Input.Fill(vlrHeaderSize))
+      break;
+    const char* v = Input.Data().data();
+    const bool laszip = std::memcmp(v + 2, "laszip encoded", 15) == 0 &&
+                        LoadLittle<std::uint16_t>(v + 18) == laszipRecordId;
+    const std::size_t length = LoadLittle<std::uint16_t>(v + 20);
+    Input.Consume(vlrHeaderSize);
+    if (laszip) {
+      if (!Input.Fill(length))
+        throw EFormatError("LASzip record", "the file ends inside it");
+      return ParseLaszipRecord(reinterpret_cast<const std::uint8_t*>(Input.Data().data()), length);
+    }
+    SkipToPointData(Input, Input.Consumed() + length);
+  }
+  throw EFormatError("the compressed points lack their LASzip record");
+}
+
+// The point data of a stream that cannot be read at any place, held in memory from Offset on.
+std::unique_ptr<TMemorySource> heldInMemory(TInputBuffer& Input, std::uint64_t Offset) {
+  std::string bytes;
+  while (!Input.AtEnd()) {
+    bytes.append(Input.Data());
+    Input.Consume(Input.Data().size());
+  }
+  return std::make_unique<TMemorySource>(std::move(bytes), Offset);
+}
+
+// Chunks read together and decoded in parallel.
+class TChunkBatch {
+public:
+  // First is the first thread's decoder; the others are made as they are needed.
+  TChunkBatch(const TLaszipRecord& Record, unsigned RecordLength, std::size_t ChunkCount,
+              std::unique_ptr<TChunkDecoder> First)
+      : record(Record), recordLength(RecordLength), chunkCount(ChunkCount),
+        pool(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))),
+        decoders(static_cast<std::size_t>(pool.Size())) {
+    decoders[0] = std::move(First);
+  }
+
+  // Reads the bytes of Chunks[First, Last) from Input, which stands at the first one.
+  void Read(TInputBuffer& Input, const std::vector<TLazChunk>& Chunks, std::size_t First, std::size_t Last) {
+    first = First;
+    chunks = {Chunks.begin() + static_cast<std::ptrdiff_t>(First), Chunks.begin() + static_cast<std::ptrdiff_t>(Last)};
+    byteStarts.assign(1, 0);
+    pointStarts.assign(1, 0);
+    for (const TLazChunk& chunk : chunks) {
+      byteStarts.push_back(byteStarts.back() + chunk.Bytes);
+      pointStarts.push_back(pointStarts.back() + chunk.Points);
+    }
+    data.resize(byteStarts.back());
+    points.resize(pointStarts.back());
+    errors.assign(chunks.size(), nullptr);
+    std::uint8_t* into = data.data();
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+      for (std::uint64_t left = chunks[i].Bytes; left > 0;) {
+        if (Input.Data().empty() && !Input.More())
+          throw EFormatError(RecordPlace("chunk", First + i + 1, chunkCount), "the data ends early");
+        const auto step = static_cast<std::size_t>(std::min<std::uint64_t>(left, Input.Data().size()));
+        std::memcpy(into, Input.Data().data(), step);
+        Input.Consume(step);
+        into += step;
+        left -= step;
+      }
+    }
+  }
+
+  // Decodes the chunks read on all threads; throws the first chunk's error, with its place.
+  void Decode() {
+    std::atomic<std::size_t> next = 0;
+    auto work = [&](int Part) {
+      for (std::size_t i; (i = next++) < chunks.size();)
+        decodeChunk(static_cast<std::size_t>(Part), i);
+    };
+    pool.Run(static_cast<int>(std::min<std::size_t>(chunks.size(), static_cast<std::size_t>(pool.Size()))), work);
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+      if (!errors[i])
+        continue;
+      try {
+        std::rethrow_exception(errors[i]);
+      } catch (const EFormatError& error) {
+        throw EFormatError(RecordPlace("chunk", first + i + 1, chunkCount), error.what());
+      }
+    }
+  }
+
+  const std::vector<TLazPoint>& Points() const noexcept { return points; }
+
+private:
+  void decodeChunk(std::size_t Part, std::size_t Index) {
+    try {
+      if (!decoders[Part])
+        decoders[Part] = MakeChunkDecoder(record, recordLength);
+      decoders[Part]->Decode(data.data() + byteStarts[Index], data.data() + byteStarts[Index + 1], chunks[Index].Points,
+                             points.data() + pointStarts[Index]);
+    } catch (...) {
+      errors[Index] = std::current_exception();
+    }
+  }
+
+  const TLaszipRecord& record;
+  unsigned recordLength;
+  std::size_t chunkCount;
+  ThreadPool pool;
+  std::vector<std::unique_ptr<TChunkDecoder>> decoders; // one per thread
+  std::size_t first = 0;
+  std::vector<TLazChunk> chunks;
+  std::vector<std::uint64_t> byteStarts; // of each chunk in data, and the end
+  std::vector<std::uint64_t> pointStarts; // of each chunk in points, and the end
+  std::vector<std::uint8_t> data;
+  std::vector<TLazPoint> points;
+  std::vector<std::exception_ptr> errors; // per chunk
+};
+
+} // namespace
+
+void DecodeLaz(TInputBuffer& Input, const TLasHeader& Header, TLazPointSink& Sink) {
+  const TLaszipRecord record = readLaszipRecord(Input, Header);
+  std::unique_ptr<TChunkDecoder> decoder = MakeChunkDecoder(record, Header.RecordLength);
+  SkipToPointData(Input, Header.PointOffset);
+  if (Header.Count == 0)
+    return;
+
+  TInputBuffer* input = &Input;
+  std::unique_ptr<TMemorySource> memory;
+  std::unique_ptr<TInputBuffer> memoryInput;
+  if (Input.Source().RandomAccessSize() == 0) {
+    memory = heldInMemory(Input, Header.PointOffset);
+    memoryInput = std::make_unique<TInputBuffer>(*memory);
+    input = memoryInput.get();
+  }
+  if (!input->Fill(8))
+    throw EFormatError("chunk table", "the file ends before its offset");
+  const auto offset = LoadLittle<std::int64_t>(input->Data().data());
+  input->Consume(8);
+  const std::vector<TLazChunk> chunks =
+      ReadChunkTable(input->Source(), {Header.PointOffset + 8u, offset == -1 ? UINT64_MAX : std::uint64_t(offset)},
+                     record, Header.Count, Header.RecordLength);
+  Sink.Expect(Header.Count);
+  TChunkBatch decoding(record, Header.RecordLength, chunks.size(), std::move(decoder));
+  for (std::size_t first = 0; first < chunks.size();) {
+    std::size_t last = first;
+    for (std::uint64_t bytes = 0; last < chunks.size() && (last == first || bytes < batchBytes); ++last)
+      bytes += chunks[last].Bytes;
+    decoding.Read(*input, chunks, first, last);
+    decoding.Decode();
+    Sink.Take(decoding.Points());
+    first = last;
+  }
+}
+
+namespace {
+
+// Scales the points into the collector as the LAS reader does.
+class TCollectingSink : public TLazPointSink {
+public:
+  TCollectingSink(const TLasHeader& Header, TPointCollector& Points)
+      : count(Header.Count), points(Points), axes{{Header.Scale[0], Header.Offset[0]},
+                                                  {Header.Scale[1], Header.Offset[1]},
+                                                  {Header.Scale[2], Header.Offset[2]}} {}
+
+  void Expect(std::uint64_t Count) override { points.Expect(Count, Count); }
+
+  void Take(std::span<const TLazPoint> Points) override {
+    for (const TLazPoint& p : Points) {
+      ++done;
+      if (!points.Add(axes[0](p.X), axes[1](p.Y), axes[2](p.Z)))
+        throw EFormatError(RecordPlace("point", done, count), "a coordinate is infinite");
+    }
+  }
+
+private:
+  std::uint64_t count;
+  std::uint64_t done = 0;
+  TPointCollector& points;
+  TLasAxis axes[3];
+};
+
+} // namespace
+
+void ReadLaz(TInputBuffer& Input, const TLasHeader& Header, TPointCollector& Points) {
+  TCollectingSink sink(Header, Points);
+  DecodeLaz(Input, Header, sink);
+}
+
+} // namespace stelvane

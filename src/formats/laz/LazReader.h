@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "formats/InputBuffer.h"
+#include "formats/LasHeader.h"
+#include "formats/PointCollector.h"
+
+namespace stelvane {
+
+struct TLazPoint;
+
+// Receives the points of a LAZ file as they are decoded.
+class TLazPointSink {
+public:
+  virtual ~TLazPointSink() = default;
+  // The number of points, once the chunk table confirms it, before any point comes.
+  virtual void Expect(std::uint64_t Count) = 0;
+  // The next points in file order.
+  virtual void Take(std::span<const TLazPoint> Points) = 0;
+};
+
+// Decodes the points of a LAZ file whose header is Header, from Input at the start of the file,
+// into Sink. Throws as ReadLaz does.
+void DecodeLaz(TInputBuffer& Input, const TLasHeader& Header, TLazPointSink& Sink);
+
+// Reads the points of a LAZ file (LASzip-compressed LAS, COPC included) whose header is Header,
+// from Input at the start of the file. Chunks are decoded in parallel; the points keep the
+// file's order. Throws EFormatError for a compression it cannot decode and for damaged data,
+// with the place ("chunk 7 of 12: the data ends early").
+void ReadLaz(TInputBuffer& Input, const TLasHeader& Header, TPointCollector& Points);
+
+} // namespace stelvane

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "formats/laz/ArithmeticDecoder.h"
+#include "formats/laz/ChunkDecoder.h"
+#include "formats/laz/ItemDecoder.h"
+
+namespace stelvane {
+
+// Chunks of compressor 2 (LAS 1.0 to 1.3 point formats): the first record uncompressed, then
+// every item of every further record from one arithmetic stream, so every item is decoded.
+class TStreamChunkDecoder : public TChunkDecoder {
+public:
+  // Items must be known and add up to RecordLength.
+  TStreamChunkDecoder(const std::vector<TLazItem>& Items, unsigned RecordLength);
+  void Decode(const std::uint8_t* Begin, const std::uint8_t* End, std::uint64_t Count, TLazPoint* Points) override;
+
+private:
+  struct TPlacedItem {
+    std::unique_ptr<TItemDecoder> Decoder;
+    unsigned Offset; // in the record
+  };
+  std::vector<TPlacedItem> items;
+  std::vector<std::uint8_t> record;
+  TArithmeticDecoder decoder;
+};
+
+} // namespace stelvane
