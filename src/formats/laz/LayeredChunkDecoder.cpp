@@ -59,14 +59,14 @@ void TLayeredChunkDecoder::Decode(const std::uint8_t* Begin, const std::uint8_t*
   if (size < dataAt)
     runsPast();
   if (const std::uint32_t stated = load32(Begin + record.size()); stated != Count)
-    throw EFormatError("it holds " + std::to_string(stated) + " points where " + std::to_string(Count) +
-                       " are expected");
+    throw EFormatError("the chunk holds " + std::to_string(stated) + " points, the chunk table says " +
+                       std::to_string(Count));
   // Point14 comes first: its layers are returns and XY, then Z, then the ones not needed.
   std::uint64_t total = 0;
   for (unsigned i = 0; i < layers; ++i)
     total += load32(Begin + sizesAt + 4 * i);
   if (total > size - dataAt)
-    throw EFormatError("its layers hold " + std::to_string(total) + " bytes, more than the chunk's " +
+    throw EFormatError("its layers need " + std::to_string(total) + " bytes, the chunk has " +
                        std::to_string(size - dataAt));
   const std::uint8_t* xy = Begin + dataAt;
   const std::uint8_t* z = xy + load32(Begin + sizesAt);

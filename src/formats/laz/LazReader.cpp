@@ -90,7 +90,13 @@ public:
       pointStarts.push_back(pointStarts.back() + chunk.Points);
     }
     data.resize(byteStarts.back());
-    points.resize(pointStarts.back());
+    // Left unwritten until decoded: damaged chunks that claim many points fail early, and the
+    // memory they claimed is never touched.
+    if (pointStarts.back() > pointRoom) {
+      points.reset();
+      points = std::make_unique_for_overwrite<TLazPoint[]>(pointStarts.back());
+      pointRoom = pointStarts.back();
+    }
     errors.assign(chunks.size(), nullptr);
     std::uint8_t* into = data.data();
     for (std::size_t i = 0; i < chunks.size(); ++i) {
@@ -125,7 +131,7 @@ public:
     }
   }
 
-  const std::vector<TLazPoint>& Points() const noexcept { return points; }
+  std::span<const TLazPoint> Points() const noexcept { return {points.get(), pointStarts.back()}; }
 
 private:
   void decodeChunk(std::size_t Part, std::size_t Index) {
@@ -133,7 +139,7 @@ private:
       if (!decoders[Part])
         decoders[Part] = MakeChunkDecoder(record, recordLength);
       decoders[Part]->Decode(data.data() + byteStarts[Index], data.data() + byteStarts[Index + 1], chunks[Index].Points,
-                             points.data() + pointStarts[Index]);
+                             points.get() + pointStarts[Index]);
     } catch (...) {
       errors[Index] = std::current_exception();
     }
@@ -149,7 +155,8 @@ private:
   std::vector<std::uint64_t> byteStarts; // of each chunk in data, and the end
   std::vector<std::uint64_t> pointStarts; // of each chunk in points, and the end
   std::vector<std::uint8_t> data;
-  std::vector<TLazPoint> points;
+  std::unique_ptr<TLazPoint[]> points;
+  std::uint64_t pointRoom = 0;
   std::vector<std::exception_ptr> errors; // per chunk
 };
 

@@ -1,0 +1,215 @@
+#include "formats/laz/LazReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "LazTestData.h"
+#include "OpenTestSupport.h"
+
+namespace stelvane {
+namespace {
+
+class LazReaderTest : public TOpenFixture {};
+
+#define REQUIRE_FILE(Path, Name)                                                                             \
+  const std::string Path = LazTestFile(Name);                                                                \
+  if (Path.empty())                                                                                          \
+  GTEST_SKIP() << Name << " is not in the test data"
+
+template <typename T> void put(std::string& Bytes, std::size_t At, T Value) {
+  std::memcpy(Bytes.data() + At, &Value, sizeof Value);
+}
+
+template <typename T> T get(const std::string& Bytes, std::size_t At) {
+  T value;
+  std::memcpy(&value, Bytes.data() + At, sizeof value);
+  return value;
+}
+
+// Each file decodes to exactly the record integers of the independent decoder.
+class LazReferenceTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LazReferenceTest, DecodesWhatAnIndependentDecoderDecodes) {
+  const std::string name = GetParam();
+  REQUIRE_FILE(laz, name + ".laz");
+  REQUIRE_FILE(reference, "reference/" + name + ".xyz.gz");
+  const TRecords expected = ReadReference(reference);
+  const TRecords decoded = DecodeLazFile(laz).Records;
+  ASSERT_EQ(decoded.size(), expected.size());
+  const auto mismatch = std::mismatch(decoded.begin(), decoded.end(), expected.begin());
+  EXPECT_TRUE(mismatch.first == decoded.end()) << "first difference at point " << mismatch.first - decoded.begin();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LazReferenceTest,
+                         ::testing::Values("laszip-generated",          // compressor 2, format 3
+                                           "faceraster_numerical_imprecision",
+                                           "1.2-with-color.copc",        // compressor 3, format 7, COPC
+                                           "lone-star",                  // LAS 1.1, format 1, 50 chunks
+                                           "las_with_several_extra_byte_bloc"), // format 8, extra bytes
+                         [](const auto& Info) {
+                           std::string name = Info.param;
+                           std::replace_if(name.begin(), name.end(), [](char C) { return !std::isalnum(C); }, '_');
+                           return name;
+                         });
+
+// A .laz opens to exactly the points its uncompressed twin opens to.
+TEST_F(LazReaderTest, OpensExactlyAsItsLasTwin) {
+  const TOutcome twin = open(LazTestFile("basefile.las"));
+  ASSERT_EQ(twin.Message, "");
+  for (const char* name :
+       {"laszip-generated.laz", "liblas-generated.laz", "laszip-generated_with2bytespadding.laz"}) {
+    SCOPED_TRACE(name);
+    const TOutcome laz = open(LazTestFile(name));
+    EXPECT_EQ(laz.Message, "");
+    EXPECT_TRUE(laz.Points == twin.Points);
+  }
+}
+
+// The coordinates of a file as a set, in units of its scale (the same in both files of a pair).
+std::multiset<std::tuple<std::int64_t, std::int64_t, std::int64_t>> coordinateSet(const TDecodedLaz& File) {
+  std::multiset<std::tuple<std::int64_t, std::int64_t, std::int64_t>> set;
+  std::int64_t offsetUnits[3];
+  for (int axis = 0; axis < 3; ++axis)
+    offsetUnits[axis] = std::llround(File.Header.Offset[axis] / File.Header.Scale[axis]);
+  for (const TLazPoint& p : File.Records)
+    set.emplace(p.X + offsetUnits[0], p.Y + offsetUnits[1], p.Z + offsetUnits[2]);
+  return set;
+}
+
+// The records of an uncompressed LAS file.
+TDecodedLaz lasRecords(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  TDecodedLaz file;
+  for (int axis = 0; axis < 3; ++axis) {
+    file.Header.Scale[axis] = get<double>(bytes, 131 + 8 * axis);
+    file.Header.Offset[axis] = get<double>(bytes, 155 + 8 * axis);
+  }
+  const auto length = get<std::uint16_t>(bytes, 105);
+  for (std::size_t at = get<std::uint32_t>(bytes, 96); at + length <= bytes.size(); at += length)
+    file.Records.push_back({get<std::int32_t>(bytes, at), get<std::int32_t>(bytes, at + 4), get<std::int32_t>(bytes, at + 8)});
+  return file;
+}
+
+// COPC stores the points in an order of its own: the same coordinates as a set.
+TEST_F(LazReaderTest, CopcHoldsItsTwinsCoordinates) {
+  const TDecodedLaz copc = DecodeLazFile(LazTestFile("1.2-with-color.copc.laz"));
+  const TDecodedLaz las = lasRecords(LazTestFile("1.2-with-color.las"));
+  ASSERT_EQ(copc.Records.size(), 1065u);
+  EXPECT_TRUE(coordinateSet(copc) == coordinateSet(las));
+}
+
+TEST_F(LazReaderTest, LargeCopcHoldsItsTwinsCoordinates) {
+  REQUIRE_FILE(copc, "lone-star.copc.laz");
+  REQUIRE_FILE(twin, "lone-star.laz");
+  EXPECT_TRUE(coordinateSet(DecodeLazFile(copc)) == coordinateSet(DecodeLazFile(twin)));
+}
+
+TEST_F(LazReaderTest, PointwiseCompressionIsRefusedByName) {
+  EXPECT_EQ(open(LazTestFile("simple-laszip-compressor-version-1.2r0.laz")).Message,
+            "simple-laszip-compressor-version-1.2r0.laz: LASzip pointwise compression (version 1) is not supported");
+}
+
+// A stream that cannot be read at any place (here gzip) is held in memory to find its table.
+TEST_F(LazReaderTest, GzippedLazOpens) {
+  const TOutcome twin = open(LazTestFile("basefile.las"));
+  const TOutcome laz = open(writeGzip("scan.laz.gz", readFile(LazTestFile("laszip-generated.laz"))));
+  EXPECT_EQ(laz.Message, "");
+  EXPECT_TRUE(laz.Points == twin.Points);
+}
+
+// Writers that cannot seek back leave the table's offset at -1 and put it in the last 8 bytes.
+TEST_F(LazReaderTest, ChunkTableOffsetAtTheEnd) {
+  std::string bytes = readFile(LazTestFile("laszip-generated.laz"));
+  const auto pointOffset = get<std::uint32_t>(bytes, 96);
+  const auto tableOffset = get<std::int64_t>(bytes, pointOffset);
+  put<std::int64_t>(bytes, pointOffset, -1);
+  bytes.append(reinterpret_cast<const char*>(&tableOffset), 8);
+  const TOutcome laz = openText("scan.laz", bytes);
+  EXPECT_EQ(laz.Message, "");
+  EXPECT_TRUE(laz.Points == open(LazTestFile("basefile.las")).Points);
+}
+
+struct TDamage {
+  const char* Name;
+  const char* File;
+  void (*Damage)(std::string& Bytes);
+  const char* Message; // after "scan.laz: "
+};
+
+std::uint32_t pointOffset(const std::string& Bytes) {
+  return get<std::uint32_t>(Bytes, 96);
+}
+
+// Where the LASzip record's payload starts.
+std::size_t laszipRecord(const std::string& Bytes) {
+  const std::size_t at = Bytes.find("laszip encoded");
+  return at - 2 + 54;
+}
+
+const TDamage damages[] = {
+    {"TruncatedFile", "laszip-generated.laz", [](std::string& B) { B.resize(B.size() / 2); },
+     "chunk table: it lies outside the file"},
+    {"TableOffsetOutside", "laszip-generated.laz",
+     [](std::string& B) { put<std::int64_t>(B, pointOffset(B), std::int64_t(1) << 40); },
+     "chunk table: it lies outside the file"},
+    {"TableOffsetInsideTheHeader", "laszip-generated.laz", [](std::string& B) { put<std::int64_t>(B, pointOffset(B), 100); },
+     "chunk table: it lies outside the file"},
+    {"TableVersion", "laszip-generated.laz",
+     [](std::string& B) { put<std::uint32_t>(B, static_cast<std::size_t>(get<std::int64_t>(B, pointOffset(B))), 1); },
+     "chunk table: version 1 is not supported"},
+    {"MoreChunksThanTheCountNeeds", "laszip-generated.laz",
+     [](std::string& B) { put<std::uint32_t>(B, static_cast<std::size_t>(get<std::int64_t>(B, pointOffset(B))) + 4, 2); },
+     "chunk table: it lists 2 chunks where 1065 points in chunks of 50000 need 1"},
+    {"FixedChunkClaimsMorePoints", "laszip-generated.laz", [](std::string& B) { put<std::uint32_t>(B, 107, 2000); },
+     "chunk 1 of 1: the compressed data run past the end of their chunk"},
+    {"VariableChunksDisagreeWithTheCount", "1.2-with-color.copc.laz",
+     [](std::string& B) {
+       put<std::uint32_t>(B, 107, 2000);
+       put<std::uint64_t>(B, 247, 2000);
+     },
+     "chunk table: its chunks hold 1065 points, the header says 2000"},
+    {"ItemsDoNotAddUpToTheRecord", "laszip-generated.laz", [](std::string& B) { put<std::uint16_t>(B, 105, 36); },
+     "LASzip record: the items make records of 34 bytes, the header says 36"},
+    {"LayerLargerThanItsChunk", "1.2-with-color.copc.laz",
+     [](std::string& B) { put<std::uint32_t>(B, pointOffset(B) + 8 + 36 + 4, 1u << 30); },
+     "chunk 1 of 65: its layers need 1073742109 bytes, the chunk has 378"},
+    {"NoLaszipRecord", "laszip-generated.laz", [](std::string& B) { B[B.find("laszip encoded")] = 'L'; },
+     "the compressed points lack their LASzip record"},
+    {"UnknownCompressor", "laszip-generated.laz", [](std::string& B) { put<std::uint16_t>(B, laszipRecord(B), 5); },
+     "LASzip compressor 5 is not supported"},
+    {"UnknownItemVersion", "laszip-generated.laz", [](std::string& B) { put<std::uint16_t>(B, laszipRecord(B) + 34 + 4, 7); },
+     "LASzip record: items of point10 version 7 are not supported"},
+};
+
+class LazDamageTest : public LazReaderTest, public ::testing::WithParamInterface<TDamage> {};
+
+TEST_P(LazDamageTest, EndsWithItsErrorAndPlace) {
+  std::string bytes = readFile(LazTestFile(GetParam().File));
+  GetParam().Damage(bytes);
+  const TOutcome outcome = openText("scan.laz", bytes);
+  EXPECT_EQ(outcome.Message, std::string("scan.laz: ") + GetParam().Message);
+  EXPECT_TRUE(outcome.Points.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LazDamageTest, ::testing::ValuesIn(damages),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Cut anywhere, a file gives an error or (cut only in what follows the points) all its points.
+TEST_F(LazReaderTest, EveryCutEndsCleanly) {
+  const std::string bytes = readFile(LazTestFile("1.2-with-color.copc.laz"));
+  for (std::size_t size = 0; size < bytes.size(); size += 97) {
+    SCOPED_TRACE(size);
+    const TOutcome outcome = openText("cut.laz", bytes.substr(0, size));
+    EXPECT_TRUE(outcome.Points.size() == 1065 || !outcome.Message.empty());
+  }
+}
+
+} // namespace
+} // namespace stelvane

@@ -1,0 +1,81 @@
+// Where the LAZ test files are, and what an independent decoder made of them.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "formats/ByteSource.h"
+#include "formats/LasHeader.h"
+#include "formats/laz/ChunkDecoder.h"
+#include "formats/laz/LazReader.h"
+
+namespace stelvane {
+
+// The file Name from the repository's test data, else from the shared folder beside the
+// project; "" when neither holds it.
+inline std::string LazTestFile(const std::string& Name) {
+  for (const char* dir : {STELVANE_TEST_DATA "/laz/", STELVANE_SHARED_DATA "/laz/"})
+    if (std::filesystem::exists(dir + Name))
+      return dir + Name;
+  return "";
+}
+
+using TRecords = std::vector<TLazPoint>;
+
+// The X Y Z record integers of a reference decode (a gzip text: the count, then a line a point).
+inline TRecords ReadReference(const std::string& Path) {
+  gzFile file = gzopen(Path.c_str(), "rb");
+  std::string text;
+  char block[1 << 16];
+  for (int n; file && (n = gzread(file, block, sizeof block)) > 0;)
+    text.append(block, static_cast<std::size_t>(n));
+  if (file)
+    gzclose(file);
+  TRecords records;
+  const char* p = text.c_str();
+  char* end;
+  const unsigned long long count = std::strtoull(p, &end, 10);
+  p = end;
+  records.reserve(count);
+  for (unsigned long long i = 0; i < count; ++i) {
+    TLazPoint r;
+    r.X = static_cast<std::int32_t>(std::strtol(p, &end, 10));
+    r.Y = static_cast<std::int32_t>(std::strtol(end, &end, 10));
+    r.Z = static_cast<std::int32_t>(std::strtol(end, &end, 10));
+    p = end;
+    records.push_back(r);
+  }
+  return records;
+}
+
+// The record integers of a LAZ file as our decoder gives them, and its header.
+struct TDecodedLaz {
+  TLasHeader Header;
+  TRecords Records;
+};
+
+inline TDecodedLaz DecodeLazFile(const std::string& Path) {
+  struct TSink : TLazPointSink {
+    TRecords& records;
+    explicit TSink(TRecords& Records) : records(Records) {}
+    void Expect(std::uint64_t Count) override { records.reserve(Count); }
+    void Take(std::span<const TLazPoint> Points) override { records.insert(records.end(), Points.begin(), Points.end()); }
+  };
+  TDecodedLaz decoded;
+  TFileSource file(Path, {});
+  TInputBuffer input(file);
+  decoded.Header = ReadLasHeader(input);
+  TSink sink(decoded.Records);
+  DecodeLaz(input, decoded.Header, sink);
+  return decoded;
+}
+
+inline bool operator==(const TLazPoint& A, const TLazPoint& B) {
+  return A.X == B.X && A.Y == B.Y && A.Z == B.Z;
+}
+
+} // namespace stelvane
