@@ -72,9 +72,9 @@ class TChunkBatch {
 public:
   // First is the first thread's decoder; the others are made as they are needed.
   TChunkBatch(const TLaszipRecord& Record, unsigned RecordLength, std::size_t ChunkCount,
-              std::unique_ptr<TChunkDecoder> First)
+              std::unique_ptr<TChunkDecoder> First, int Threads)
       : record(Record), recordLength(RecordLength), chunkCount(ChunkCount),
-        pool(static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))),
+        pool(Threads > 0 ? Threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))),
         decoders(static_cast<std::size_t>(pool.Size())) {
     decoders[0] = std::move(First);
   }
@@ -162,7 +162,7 @@ private:
 
 } // namespace
 
-void DecodeLaz(TInputBuffer& Input, const TLasHeader& Header, TLazPointSink& Sink) {
+void DecodeLaz(TInputBuffer& Input, const TLasHeader& Header, TLazPointSink& Sink, int Threads) {
   const TLaszipRecord record = readLaszipRecord(Input, Header);
   std::unique_ptr<TChunkDecoder> decoder = MakeChunkDecoder(record, Header.RecordLength);
   SkipToPointData(Input, Header.PointOffset);
@@ -185,7 +185,7 @@ void DecodeLaz(TInputBuffer& Input, const TLasHeader& Header, TLazPointSink& Sin
       ReadChunkTable(input->Source(), {Header.PointOffset + 8u, offset == -1 ? UINT64_MAX : std::uint64_t(offset)},
                      record, Header.Count, Header.RecordLength);
   Sink.Expect(Header.Count);
-  TChunkBatch decoding(record, Header.RecordLength, chunks.size(), std::move(decoder));
+  TChunkBatch decoding(record, Header.RecordLength, chunks.size(), std::move(decoder), Threads);
   for (std::size_t first = 0; first < chunks.size();) {
     std::size_t last = first;
     for (std::uint64_t bytes = 0; last < chunks.size() && (last == first || bytes < batchBytes); ++last)

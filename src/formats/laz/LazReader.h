@@ -22,8 +22,8 @@ public:
 };
 
 // Decodes the points of a LAZ file whose header is Header, from Input at the start of the file,
-// into Sink. Throws as ReadLaz does.
-void DecodeLaz(TInputBuffer& Input, const TLasHeader& Header, TLazPointSink& Sink);
+// into Sink, on Threads threads (0: one per core). Throws as ReadLaz does.
+void DecodeLaz(TInputBuffer& Input, const TLasHeader& Header, TLazPointSink& Sink, int Threads = 0);
 
 // Reads the points of a LAZ file (LASzip-compressed LAS, COPC included) whose header is Header,
 // from Input at the start of the file. Chunks are decoded in parallel; the points keep the
