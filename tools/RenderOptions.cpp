@@ -17,8 +17,9 @@ Runs the viewer's actions in the order given, then writes the picture and the po
 
 Actions:
   --import FILE          what "Import Data" does with FILE as the chosen file
-  --open FILE            open a point cloud (.csv .txt .xyz .pts .asc .ply .las, or any of them
-                         gzipped) into the data set, centred and scaled as the import does
+  --open FILE            open a point cloud (.csv .txt .xyz .pts .asc .ply .las .laz .copc.laz,
+                         or any of them gzipped) into the data set, centred and scaled as the
+                         import does
   --random-data          what "Add Random Data" does
   --unit-sphere          what "Create Unit Sphere" does
   --sphere-points N      what the button captioned "Button5" does with N in its count field

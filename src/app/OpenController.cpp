@@ -32,6 +32,7 @@ struct FormatFilter {
 const FormatFilter FormatFilters[] = {
     {"PLY files", {"ply"}},
     {"LAS files", {"las"}},
+    {"LAZ and COPC files", {"laz"}}, // *.copc.laz among them
     {"Text files", {"csv", "txt", "xyz", "pts", "asc"}},
     {"gzip files", {"gz"}},
 };

@@ -3,8 +3,8 @@
 namespace stelvane {
 
 const char* const StartUsage = R"(usage: stelvane [FILE]
-Shows a point cloud as a red/cyan anaglyph. FILE, if given, opens at start: PLY, LAS, delimited
-text (.csv .txt .xyz .pts .asc), or any of them compressed with gzip (.gz).
+Shows a point cloud as a red/cyan anaglyph. FILE, if given, opens at start: PLY, LAS, LAZ (COPC
+too), delimited text (.csv .txt .xyz .pts .asc), or any of them compressed with gzip (.gz).
 
   --help       show this text and exit
   --version    show the version and exit

@@ -276,11 +276,13 @@ TEST_F(OpenInWindow, CtrlOShowsTheDialogWithAFilterPerFormat) {
   });
   QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
   EXPECT_EQ(title, "Open Point Cloud");
-  ASSERT_EQ(filters.size(), 6);
-  EXPECT_TRUE(filters.front().startsWith("Point clouds (*.ply *.PLY *.las *.LAS *.csv")) << filters.front().toStdString();
+  ASSERT_EQ(filters.size(), 7);
+  EXPECT_TRUE(filters.front().startsWith("Point clouds (*.ply *.PLY *.las *.LAS *.laz *.LAZ *.csv"))
+      << filters.front().toStdString();
   EXPECT_TRUE(filters.front().endsWith("*.gz *.GZ)"));
   EXPECT_EQ(filters[1], "PLY files (*.ply *.PLY)");
-  EXPECT_EQ(filters[3], "Text files (*.csv *.CSV *.txt *.TXT *.xyz *.XYZ *.pts *.PTS *.asc *.ASC)");
+  EXPECT_EQ(filters[3], "LAZ and COPC files (*.laz *.LAZ)");
+  EXPECT_EQ(filters[4], "Text files (*.csv *.CSV *.txt *.TXT *.xyz *.XYZ *.pts *.PTS *.asc *.ASC)");
   EXPECT_EQ(filters.back(), "All files (*)");
   EXPECT_EQ(fake.Calls, 0); // cancelled: nothing read
 }

@@ -62,6 +62,7 @@ TEST_F(DesktopInstall, LauncherIsValidAndOffersEveryPointCloudType) {
     const char* Type;
     const char* Glob;
   } types[] = {{"model/x-ply", "*.ply"},       {"application/vnd.las", "*.las"},
+               {"application/vnd.laszip", "*.laz"}, {"application/vnd.laszip+copc", "*.copc.laz"},
                {"application/x-xyz", "*.xyz"}, {"application/x-pts", "*.pts"},
                {"text/csv", nullptr},          {"text/plain", nullptr},
                {"application/gzip", nullptr}};

@@ -175,10 +175,9 @@ TEST_F(LasReaderTest, ErrorsTable) {
     std::string bytes;
     std::string message;
   } const cases[] = {
-      {"LAZ", "scan.laz", makeLas(laz, threeRecords),
-       "scan.laz: compressed LAZ is not supported; convert the file to uncompressed LAS first"},
-      {"LAZ named .las", "scan.las", makeLas(laz, threeRecords),
-       "scan.las: compressed LAZ is not supported; convert the file to uncompressed LAS first"},
+      {"LAZ without its LASzip record", "scan.laz", makeLas(laz, threeRecords),
+       "scan.laz: the compressed points lack their LASzip record"},
+      {"LAZ named .las", "scan.las", makeLas(laz, threeRecords), "scan.las: the compressed points lack their LASzip record"},
       {"point format 11", "scan.las", makeLas(format11, threeRecords), "scan.las: unsupported point format 11"},
       {"count larger than the file", "scan.las", makeLas(lying, threeRecords),
        "scan.las: point 4 of 5000: the file ends early"},

@@ -1,3 +1,4 @@
+#include "LazTestData.h"
 #include "ReferenceRenderer.h"
 #include "scene/Animation.h"
 #include "scene/Generators.h"
@@ -274,6 +275,24 @@ TEST_F(RenderToolTest, FailedOpensReportLeaveTheDataAndTheRestStillRuns) {
   const auto out = lines(r.Out);
   ASSERT_EQ(out.size(), 3u + 553u);
   EXPECT_EQ(out[0], "data,0,1,-160,-320,160");
+}
+
+TEST_F(RenderToolTest, OpensLazAsItsLasTwinAndReportsDamagedOnes) {
+  const std::string las = stelvane::LazTestFile("basefile.las");
+  const std::string laz = stelvane::LazTestFile("laszip-generated.laz");
+  const RunResult twin = run("--open '" + las + "' --dump-points -");
+  const RunResult compressed = run("--open '" + laz + "' --dump-points -");
+  EXPECT_EQ(compressed.Status, 0) << compressed.Err;
+  EXPECT_EQ(lines(compressed.Out).size(), 1065u);
+  EXPECT_EQ(compressed.Out, twin.Out);
+
+  std::string cut = readFile(laz);
+  cut.resize(cut.size() - 100);
+  std::ofstream(dir / "cut.laz", std::ios::binary) << cut;
+  const RunResult damaged = run("--open '" + (dir / "cut.laz").string() + "' --dump-points -");
+  EXPECT_EQ(damaged.Status, 1);
+  EXPECT_EQ(damaged.Err, "stelvane-render: cut.laz: chunk table: it lies outside the file.\n");
+  EXPECT_EQ(damaged.Out, "");
 }
 
 TEST_F(RenderToolTest, UnwritableOutputsFail) {
