@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "formats/laz/ArithmeticModels.h"
 
@@ -24,53 +25,33 @@ public:
       value -= x;
       length -= x;
     }
-    if (length < minLength)
-      renormalize();
+    renormalize();
     if (--Model.BitsUntilUpdate == 0)
       Model.Update();
     return bit;
   }
 
   std::uint32_t DecodeSymbol(TSymbolModel& Model) {
-    std::uint32_t symbol;
-    std::uint32_t x;
+    // The symbol whose share of the interval holds value: the table narrows it down to a few.
     std::uint32_t y = length;
-    if (Model.TableSize != 0) {
-      length >>= TSymbolModel::LengthShift;
-      const std::uint32_t scaled = value / length;
-      const std::uint32_t t = scaled >> Model.TableShift;
-      symbol = Model.DecoderTable[t];
-      std::uint32_t n = Model.DecoderTable[t + 1] + 1;
-      while (n > symbol + 1) {
-        const std::uint32_t k = (symbol + n) >> 1;
-        if (Model.Distribution[k] > scaled)
-          n = k;
-        else
-          symbol = k;
-      }
-      x = Model.Distribution[symbol] * length;
-      if (symbol != Model.LastSymbol)
-        y = Model.Distribution[symbol + 1] * length;
-    } else {
-      x = symbol = 0;
-      length >>= TSymbolModel::LengthShift;
-      std::uint32_t n = Model.Symbols;
-      std::uint32_t k = n >> 1;
-      do {
-        const std::uint32_t z = length * Model.Distribution[k];
-        if (z > value) {
-          n = k;
-          y = z;
-        } else {
-          symbol = k;
-          x = z;
-        }
-      } while ((k = (symbol + n) >> 1) != symbol);
+    length >>= TSymbolModel::LengthShift;
+    const std::uint32_t scaled = value / length;
+    const std::uint32_t t = scaled >> Model.TableShift;
+    std::uint32_t symbol = Model.DecoderTable[t];
+    std::uint32_t n = Model.DecoderTable[t + 1] + 1;
+    while (n > symbol + 1) {
+      const std::uint32_t k = (symbol + n) >> 1;
+      if (Model.Distribution[k] > scaled)
+        n = k;
+      else
+        symbol = k;
     }
+    const std::uint32_t x = Model.Distribution[symbol] * length;
+    if (symbol != Model.LastSymbol)
+      y = Model.Distribution[symbol + 1] * length;
     value -= x;
     length = y - x;
-    if (length < minLength)
-      renormalize();
+    renormalize();
     ++Model.SymbolCount[symbol];
     if (--Model.SymbolsUntilUpdate == 0)
       Model.Update();
@@ -101,15 +82,28 @@ private:
   std::uint32_t readEqual(unsigned Bits) {
     const std::uint32_t symbol = value / (length >>= Bits);
     value -= length * symbol;
-    if (length < minLength)
-      renormalize();
+    renormalize();
     return symbol;
   }
 
+  // Widens the interval to at least minLength by shifting in whole bytes: as many as the
+  // length's leading zero bytes, taken at once without a data-dependent branch.
   void renormalize() {
-    do
+    const unsigned bytes = static_cast<unsigned>(__builtin_clz(length | 1)) >> 3; // 0 to 3
+    if (end - next >= 4) [[likely]] {
+      std::uint32_t word;
+      std::memcpy(&word, next, 4);
+      const std::uint64_t ahead = __builtin_bswap32(word);
+      const unsigned bits = 8 * bytes;
+      value = static_cast<std::uint32_t>((std::uint64_t(value) << bits) | (ahead >> (32 - bits)));
+      length <<= bits;
+      next += bytes;
+      return;
+    }
+    for (unsigned i = 0; i < bytes; ++i) {
       value = (value << 8) | nextByte();
-    while ((length <<= 8) < minLength);
+      length <<= 8;
+    }
   }
 
   std::uint32_t nextByte() {

@@ -35,14 +35,17 @@ void TBitModel::Update() noexcept {
 
 TSymbolModel::TSymbolModel(std::uint32_t Count) : Symbols(Count), LastSymbol(Count - 1) {
   assert(Count >= 2 && Count <= MostSymbols);
-  if (Symbols > 16) {
-    std::uint32_t tableBits = 3;
-    while (Symbols > (1u << (tableBits + 2)))
-      ++tableBits;
-    TableSize = 1u << tableBits;
-    TableShift = LengthShift - tableBits;
-    DecoderTable = std::make_unique<std::uint32_t[]>(TableSize + 2);
-  }
+  // A table four times as fine as the alphabet: most lookups land on their symbol at once, and
+  // the search that would otherwise follow, with its unpredictable branches, is rare.
+  std::uint32_t tableBits = 2;
+  while ((1u << tableBits) < 4 * Symbols)
+    ++tableBits;
+  TableSize = 1u << tableBits;
+  TableShift = LengthShift - tableBits;
+  // A value just below the interval's end can scale to a little over 2^15 (up to 2^15 + 63, as
+  // the interval is at least 2^24 long): the entries past the end all give the last symbol.
+  tableEnd = TableSize + (64u >> TableShift) + 1;
+  DecoderTable = std::make_unique<std::uint32_t[]>(tableEnd + 1);
   Distribution = std::make_unique<std::uint32_t[]>(Symbols);
   SymbolCount = std::make_unique<std::uint32_t[]>(Symbols);
   Reset();
@@ -65,24 +68,17 @@ void TSymbolModel::Update() noexcept {
   }
   const std::uint32_t scale = 0x80000000u / TotalCount;
   std::uint32_t sum = 0;
-  if (TableSize == 0) {
-    for (std::uint32_t k = 0; k < Symbols; ++k) {
-      Distribution[k] = (scale * sum) >> (31 - LengthShift);
-      sum += SymbolCount[k];
-    }
-  } else {
-    std::uint32_t s = 0;
-    for (std::uint32_t k = 0; k < Symbols; ++k) {
-      Distribution[k] = (scale * sum) >> (31 - LengthShift);
-      sum += SymbolCount[k];
-      const std::uint32_t w = Distribution[k] >> TableShift;
-      while (s < w)
-        DecoderTable[++s] = k - 1;
-    }
-    DecoderTable[0] = 0;
-    while (s <= TableSize)
-      DecoderTable[++s] = Symbols - 1;
+  std::uint32_t s = 0;
+  for (std::uint32_t k = 0; k < Symbols; ++k) {
+    Distribution[k] = (scale * sum) >> (31 - LengthShift);
+    sum += SymbolCount[k];
+    const std::uint32_t w = Distribution[k] >> TableShift;
+    while (s < w)
+      DecoderTable[++s] = k - 1;
   }
+  DecoderTable[0] = 0;
+  while (s < tableEnd)
+    DecoderTable[++s] = Symbols - 1;
   UpdateCycle = (5 * UpdateCycle) >> 2;
   const std::uint32_t mostCycle = (Symbols + 6) << 3;
   if (UpdateCycle > mostCycle)

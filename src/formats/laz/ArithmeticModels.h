@@ -21,12 +21,12 @@ public:
   std::uint32_t BitsUntilUpdate;
 };
 
-// The adaptive frequencies of Symbols symbols, with a lookup table for fast decoding of large
-// alphabets. Frequencies are rebuilt every few symbols, not on every one.
+// The adaptive frequencies of Symbols symbols, with a lookup table from a cumulative frequency to
+// the symbols it may fall in. Frequencies and table are rebuilt every few symbols, not on every one.
 class TSymbolModel {
 public:
   static constexpr unsigned LengthShift = 15; // cumulative frequencies are in 1/32768ths
-  static constexpr std::uint32_t MostSymbols = 2048;
+  static constexpr std::uint32_t MostSymbols = 2048; // so that the lookup table stays within 2^13
 
   // Symbols must be 2 to MostSymbols.
   explicit TSymbolModel(std::uint32_t Symbols);
@@ -37,13 +37,16 @@ public:
   std::uint32_t Symbols;
   std::uint32_t LastSymbol;
   std::uint32_t TableShift = 0;
-  std::uint32_t TableSize = 0; // 0: no lookup table, a binary search alone
+  std::uint32_t TableSize = 0;
   std::uint32_t TotalCount = 0;
   std::uint32_t UpdateCycle = 0;
   std::uint32_t SymbolsUntilUpdate = 0;
   std::unique_ptr<std::uint32_t[]> Distribution; // cumulative, scaled to 1 << LengthShift
   std::unique_ptr<std::uint32_t[]> SymbolCount;
-  std::unique_ptr<std::uint32_t[]> DecoderTable; // TableSize + 2 entries when there is a table
+  std::unique_ptr<std::uint32_t[]> DecoderTable; // entries 0 to tableEnd
+
+private:
+  std::uint32_t tableEnd = 0;
 };
 
 } // namespace stelvane

@@ -74,8 +74,8 @@ public:
   TChunkBatch(const TLaszipRecord& Record, unsigned RecordLength, std::size_t ChunkCount,
               std::unique_ptr<TChunkDecoder> First, int Threads)
       : record(Record), recordLength(RecordLength), chunkCount(ChunkCount),
-        pool(Threads > 0 ? Threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))),
-        decoders(static_cast<std::size_t>(pool.Size())) {
+        threads(Threads > 0 ? Threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))),
+        decoders(static_cast<std::size_t>(threads)) {
     decoders[0] = std::move(First);
   }
 
@@ -119,7 +119,15 @@ public:
       for (std::size_t i; (i = next++) < chunks.size();)
         decodeChunk(static_cast<std::size_t>(Part), i);
     };
-    pool.Run(static_cast<int>(std::min<std::size_t>(chunks.size(), static_cast<std::size_t>(pool.Size()))), work);
+    const int parts = static_cast<int>(std::min<std::size_t>(chunks.size(), static_cast<std::size_t>(threads)));
+    if (parts == 1) {
+      work(0);
+    } else {
+      // Made on first need: a file of one chunk never starts a thread.
+      if (!pool)
+        pool = std::make_unique<ThreadPool>(threads);
+      pool->Run(parts, work);
+    }
     for (std::size_t i = 0; i < errors.size(); ++i) {
       if (!errors[i])
         continue;
@@ -148,7 +156,8 @@ private:
   const TLaszipRecord& record;
   unsigned recordLength;
   std::size_t chunkCount;
-  ThreadPool pool;
+  int threads;
+  std::unique_ptr<ThreadPool> pool;
   std::vector<std::unique_ptr<TChunkDecoder>> decoders; // one per thread
   std::size_t first = 0;
   std::vector<TLazChunk> chunks;
