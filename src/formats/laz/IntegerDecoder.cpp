@@ -1,5 +1,6 @@
 #include "formats/laz/IntegerDecoder.h"
 
+#include <cassert>
 #include <limits>
 
 namespace stelvane {
@@ -8,20 +9,19 @@ TIntegerDecoder::TIntegerDecoder(unsigned Bits, unsigned Contexts, unsigned Bits
   const unsigned correctionBits = Bits >= 32 ? 32 : Bits;
   range = correctionBits >= 32 ? 0 : 1u << correctionBits;
   smallest = correctionBits >= 32 ? std::numeric_limits<std::int32_t>::min() : -static_cast<std::int32_t>(range / 2);
-  bitLengths.reserve(Contexts);
+  assert(Contexts <= 64);
+  bitLengths.Models.reserve(Contexts);
   for (unsigned i = 0; i < Contexts; ++i)
-    bitLengths.emplace_back(correctionBits + 1);
-  corrections.reserve(correctionBits);
+    bitLengths.Models.emplace_back(correctionBits + 1);
+  corrections.Models.reserve(correctionBits);
   for (unsigned i = 1; i <= correctionBits; ++i)
-    corrections.emplace_back(i <= bitsHigh ? 1u << i : 1u << bitsHigh);
+    corrections.Models.emplace_back(i <= bitsHigh ? 1u << i : 1u << bitsHigh);
 }
 
 void TIntegerDecoder::Reset() noexcept {
-  for (TSymbolModel& model : bitLengths)
-    model.Reset();
+  bitLengths.Current = 0;
   zeroCorrection.Reset();
-  for (TSymbolModel& model : corrections)
-    model.Reset();
+  corrections.Current = 0;
 }
 
 } // namespace stelvane

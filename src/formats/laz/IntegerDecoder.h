@@ -20,7 +20,7 @@ public:
 
   // The integer predicted as Prediction, in statistics Context (below Contexts).
   std::int32_t Decode(TArithmeticDecoder& Decoder, std::int32_t Prediction, unsigned Context = 0) {
-    std::uint32_t real = static_cast<std::uint32_t>(Prediction) + readCorrection(Decoder, bitLengths[Context]);
+    std::uint32_t real = static_cast<std::uint32_t>(Prediction) + readCorrection(Decoder, fresh(bitLengths, Context));
     // Wrap into the range (a no-op at 32 bits, where the range is all of uint32).
     if (static_cast<std::int32_t>(real) < 0)
       real += range;
@@ -39,12 +39,9 @@ private:
       return Decoder.DecodeBit(zeroCorrection);
     if (k >= 32)
       return static_cast<std::uint32_t>(smallest);
-    std::uint32_t c;
-    if (k <= bitsHigh) {
-      c = Decoder.DecodeSymbol(corrections[k - 1]);
-    } else {
+    std::uint32_t c = Decoder.DecodeSymbol(fresh(corrections, k - 1));
+    if (k > bitsHigh) {
       const unsigned low = k - bitsHigh;
-      c = Decoder.DecodeSymbol(corrections[k - 1]);
       c = (c << low) | Decoder.ReadBits(low);
     }
     // The k-bit code covers the corrections -(2^k - 1) .. -2^(k-1) and 2^(k-1) .. 2^k.
@@ -53,13 +50,27 @@ private:
     return c - ((1u << k) - 1);
   }
 
+  // Resetting every model at each chunk costs more than small chunks take to decode, and most
+  // models are never used in a chunk: each is reset when first used after a Reset().
+  struct TModels {
+    std::vector<TSymbolModel> Models;
+    std::uint64_t Current = 0; // bit i: Models[i] is reset since the last Reset()
+  };
+  static TSymbolModel& fresh(TModels& Set, unsigned Index) {
+    if (!(Set.Current >> Index & 1)) [[unlikely]] {
+      Set.Models[Index].Reset();
+      Set.Current |= std::uint64_t(1) << Index;
+    }
+    return Set.Models[Index];
+  }
+
   unsigned bitsHigh;
   std::uint32_t range;    // 2^Bits, 0 for 32 bits
   std::int32_t smallest;  // the correction of bit length 32
   unsigned k = 0;
-  std::vector<TSymbolModel> bitLengths;  // one per context
-  TBitModel zeroCorrection;              // k = 0: the correction 0 or 1
-  std::vector<TSymbolModel> corrections; // k = 1 .. Bits
+  TModels bitLengths;       // one per context, at most 64
+  TBitModel zeroCorrection; // k = 0: the correction 0 or 1
+  TModels corrections;      // k = 1 .. Bits
 };
 
 } // namespace stelvane
