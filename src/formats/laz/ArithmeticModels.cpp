@@ -48,7 +48,6 @@ TSymbolModel::TSymbolModel(std::uint32_t Count) : Symbols(Count), LastSymbol(Cou
   DecoderTable = std::make_unique<std::uint32_t[]>(tableEnd + 1);
   Distribution = std::make_unique<std::uint32_t[]>(Symbols);
   SymbolCount = std::make_unique<std::uint32_t[]>(Symbols);
-  Reset();
 }
 
 void TSymbolModel::Reset() noexcept {

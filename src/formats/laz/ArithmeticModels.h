@@ -28,7 +28,8 @@ public:
   static constexpr unsigned LengthShift = 15; // cumulative frequencies are in 1/32768ths
   static constexpr std::uint32_t MostSymbols = 2048; // so that the lookup table stays within 2^13
 
-  // Symbols must be 2 to MostSymbols.
+  // Symbols must be 2 to MostSymbols. Reset() must come before the first decode: a decoder
+  // holds hundreds of models and resets each only when it first needs it.
   explicit TSymbolModel(std::uint32_t Symbols);
   // Back to equal frequencies, as at the start of a chunk.
   void Reset() noexcept;

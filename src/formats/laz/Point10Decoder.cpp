@@ -54,8 +54,10 @@ void TPoint10Decoder::Start(const std::uint8_t* Item) {
 }
 
 std::uint8_t TPoint10Decoder::decodeByte(TArithmeticDecoder& Decoder, TModels& Models, std::uint8_t Last) {
-  if (!Models[Last])
+  if (!Models[Last]) {
     Models[Last] = std::make_unique<TSymbolModel>(256);
+    Models[Last]->Reset();
+  }
   return static_cast<std::uint8_t>(Decoder.DecodeSymbol(*Models[Last]));
 }
 

@@ -14,8 +14,10 @@ unsigned evenBelow(unsigned K, unsigned Most) {
 }
 
 TSymbolModel& madeModel(std::unique_ptr<TSymbolModel>& Model, std::uint32_t Symbols) {
-  if (!Model)
+  if (!Model) {
     Model = std::make_unique<TSymbolModel>(Symbols);
+    Model->Reset();
+  }
   return *Model;
 }
 
