@@ -112,12 +112,44 @@ public:
     }
   }
 
-  // Decodes the chunks read on all threads; throws the first chunk's error, with its place.
-  void Decode() {
+  // Decodes the chunks read on all threads and hands their points to Sink in file order on
+  // this thread, each chunk as soon as it and those before it are done, so that handing on
+  // overlaps decoding. Throws the first chunk's error, with its place, or what Sink threw.
+  void Decode(TLazPointSink& Sink) {
+    const std::size_t count = chunks.size();
     std::atomic<std::size_t> next = 0;
+    const auto done = std::make_unique<std::atomic<bool>[]>(count);
+    std::size_t handed = 0;
+    std::exception_ptr sinkError;
+    const auto handOn = [&](bool Wait) {
+      while (handed < count && !sinkError) {
+        if (!done[handed].load(std::memory_order_acquire)) {
+          if (!Wait)
+            return;
+          std::this_thread::yield();
+          continue;
+        }
+        if (errors[handed])
+          return;
+        try {
+          Sink.Take({points.get() + pointStarts[handed], chunks[handed].Points});
+        } catch (...) {
+          sinkError = std::current_exception();
+        }
+        ++handed;
+      }
+    };
     auto work = [&](int Part) {
-      for (std::size_t i; (i = next++) < chunks.size();)
+      for (std::size_t i; (i = next++) < count;) {
         decodeChunk(static_cast<std::size_t>(Part), i);
+        if (errors[i])
+          next = count; // nothing after it will be used
+        done[i].store(true, std::memory_order_release);
+        if (Part == 0)
+          handOn(false);
+      }
+      if (Part == 0)
+        handOn(true);
     };
     const int parts = static_cast<int>(std::min<std::size_t>(chunks.size(), static_cast<std::size_t>(threads)));
     if (parts == 1) {
@@ -128,7 +160,9 @@ public:
         pool = std::make_unique<ThreadPool>(threads);
       pool->Run(parts, work);
     }
-    for (std::size_t i = 0; i < errors.size(); ++i) {
+    if (sinkError)
+      std::rethrow_exception(sinkError);
+    for (std::size_t i = handed; i < count; ++i) {
       if (!errors[i])
         continue;
       try {
@@ -138,8 +172,6 @@ public:
       }
     }
   }
-
-  std::span<const TLazPoint> Points() const noexcept { return {points.get(), pointStarts.back()}; }
 
 private:
   void decodeChunk(std::size_t Part, std::size_t Index) {
@@ -200,8 +232,7 @@ void DecodeLaz(TInputBuffer& Input, const TLasHeader& Header, TLazPointSink& Sin
     for (std::uint64_t bytes = 0; last < chunks.size() && (last == first || bytes < batchBytes); ++last)
       bytes += chunks[last].Bytes;
     decoding.Read(*input, chunks, first, last);
-    decoding.Decode();
-    Sink.Take(decoding.Points());
+    decoding.Decode(Sink);
     first = last;
   }
 }
