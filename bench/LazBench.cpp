@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "LasFile.h"
 #include "LazTestData.h"
 #include "formats/OpenPointCloud.h"
 
@@ -34,19 +35,9 @@ std::string lasTwin(const std::string& Laz) {
   if (!made.empty())
     return made;
   const TDecodedLaz decoded = DecodeLazFile(Laz);
-  std::string las(227, '\0');
-  std::memcpy(las.data(), "LASF", 4);
-  las[24] = 1;
-  las[25] = 2;
-  const auto put = [&](std::size_t At, auto Value) { std::memcpy(las.data() + At, &Value, sizeof Value); };
-  put(94, std::uint16_t(227));
-  put(96, std::uint32_t(227));
-  put(105, std::uint16_t(20));
-  put(107, static_cast<std::uint32_t>(decoded.Records.size()));
-  for (int axis = 0; axis < 3; ++axis) {
-    put(131 + 8 * axis, decoded.Header.Scale[axis]);
-    put(155 + 8 * axis, decoded.Header.Offset[axis]);
-  }
+  const TLasHeader& h = decoded.Header;
+  std::string las = bench::LasHeader(static_cast<std::uint32_t>(decoded.Records.size()), 0, 20,
+                                     {h.Scale[0], h.Scale[1], h.Scale[2]}, {h.Offset[0], h.Offset[1], h.Offset[2]});
   for (const TLazPoint& p : decoded.Records) {
     char record[20] = {};
     std::memcpy(record, &p, sizeof p);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include "LasFile.h"
 #include "formats/OpenPointCloud.h"
 
 namespace {
@@ -54,20 +55,7 @@ public:
     }
     PlyRichName = write("rich.ply", plyRich);
 
-    std::string las(227, '\0');
-    std::memcpy(las.data(), "LASF", 4);
-    las[24] = 1;
-    las[25] = 2;
-    const auto put = [&](std::size_t At, auto Value) { std::memcpy(las.data() + At, &Value, sizeof Value); };
-    put(94, std::uint16_t(227));
-    put(96, std::uint32_t(227));
-    put(104, std::uint8_t(1));
-    put(105, std::uint16_t(28));
-    put(107, std::uint32_t(lasPoints));
-    for (int axis = 0; axis < 3; ++axis) {
-      put(131 + 8 * axis, 0.001);
-      put(155 + 8 * axis, axis == 0 ? 431000.0 : 0.0);
-    }
+    std::string las = bench::LasHeader(lasPoints, 1, 28, {0.001, 0.001, 0.001}, {431000.0, 0, 0});
     std::uniform_int_distribution<std::int32_t> integer(-100000000, 100000000);
     for (int i = 0; i < lasPoints; ++i) {
       char record[28] = {};

@@ -1,5 +1,7 @@
 #include "formats/laz/ChunkDecoder.h"
 
+#include <cstring>
+
 #include "formats/FormatError.h"
 #include "formats/laz/LayeredChunkDecoder.h"
 #include "formats/laz/StreamChunkDecoder.h"
@@ -80,6 +82,14 @@ void checkItems(const TLaszipRecord& Record, unsigned RecordLength) {
 }
 
 } // namespace
+
+void TakeFirstRecord(const std::uint8_t* Begin, const std::uint8_t* End, std::vector<std::uint8_t>& Record,
+                     TLazPoint& First) {
+  if (static_cast<std::size_t>(End - Begin) < Record.size())
+    throw EFormatError("the compressed data run past the end of their chunk");
+  std::memcpy(Record.data(), Begin, Record.size());
+  First = RecordCoordinates(Record.data());
+}
 
 std::unique_ptr<TChunkDecoder> MakeChunkDecoder(const TLaszipRecord& Record, unsigned RecordLength) {
   if (Record.Compressor == 1)

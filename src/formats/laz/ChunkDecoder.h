@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "formats/laz/LaszipRecord.h"
 
@@ -24,6 +26,19 @@ public:
   virtual void Decode(const std::uint8_t* Begin, const std::uint8_t* End, std::uint64_t Count,
                       TLazPoint* Points) = 0;
 };
+
+// Every chunk starts with its first record uncompressed: copies it from [Begin, End) to Record
+// (whose size is the record length) and its coordinates to First. Throws EFormatError when the
+// chunk is shorter than a record.
+void TakeFirstRecord(const std::uint8_t* Begin, const std::uint8_t* End, std::vector<std::uint8_t>& Record,
+                     TLazPoint& First);
+
+// The coordinates at the start of a record.
+inline TLazPoint RecordCoordinates(const std::uint8_t* Record) noexcept {
+  TLazPoint point;
+  std::memcpy(&point, Record, sizeof point);
+  return point;
+}
 
 // A decoder for point records of RecordLength bytes compressed as Record says. Throws
 // EFormatError for a compression or item list it cannot decode, or items that do not add up to

@@ -1,7 +1,5 @@
 #include "formats/laz/LayeredChunkDecoder.h"
 
-#include <cstring>
-
 #include "formats/BinaryLoad.h"
 #include "formats/FormatError.h"
 
@@ -23,18 +21,8 @@ unsigned layersOf(const TLazItem& Item) {
   }
 }
 
-[[noreturn]] void runsPast() {
-  throw EFormatError("the compressed data run past the end of their chunk");
-}
-
 std::uint32_t load32(const std::uint8_t* Data) {
   return LoadLittle<std::uint32_t>(reinterpret_cast<const char*>(Data));
-}
-
-TLazPoint coordinates(const std::uint8_t* Record) {
-  TLazPoint point;
-  std::memcpy(&point, Record, sizeof point);
-  return point;
 }
 
 } // namespace
@@ -47,17 +35,14 @@ TLayeredChunkDecoder::TLayeredChunkDecoder(const std::vector<TLazItem>& Items, u
 
 void TLayeredChunkDecoder::Decode(const std::uint8_t* Begin, const std::uint8_t* End, std::uint64_t Count,
                                   TLazPoint* Points) {
+  TakeFirstRecord(Begin, End, record, Points[0]);
   const auto size = static_cast<std::size_t>(End - Begin);
-  if (size < record.size())
-    runsPast();
-  std::memcpy(record.data(), Begin, record.size());
-  Points[0] = coordinates(record.data());
   if (Count == 1)
     return;
   const std::size_t sizesAt = record.size() + 4;
   const std::size_t dataAt = sizesAt + 4 * std::size_t(layers);
   if (size < dataAt)
-    runsPast();
+    throw EFormatError("the compressed data run past the end of their chunk");
   if (const std::uint32_t stated = load32(Begin + record.size()); stated != Count)
     throw EFormatError("the chunk holds " + std::to_string(stated) + " points, the chunk table says " +
                        std::to_string(Count));
@@ -74,7 +59,7 @@ void TLayeredChunkDecoder::Decode(const std::uint8_t* Begin, const std::uint8_t*
   point.Start(record.data(), xy, z, z, zEnd);
   for (std::uint64_t i = 1; i < Count; ++i) {
     point.Decode(record.data());
-    Points[i] = coordinates(record.data());
+    Points[i] = RecordCoordinates(record.data());
   }
 }
 

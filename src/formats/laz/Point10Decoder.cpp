@@ -21,11 +21,6 @@ template <typename T> void setField(std::uint8_t* Item, unsigned At, T Value) {
   std::memcpy(Item + At, &Value, sizeof Value);
 }
 
-// Even numbers below Most: pairs of bit lengths share a context.
-unsigned evenBelow(unsigned K, unsigned Most) {
-  return K < Most ? K & ~1u : Most;
-}
-
 } // namespace
 
 TPoint10Decoder::TPoint10Decoder() = default;
@@ -100,11 +95,11 @@ void TPoint10Decoder::Decode(TArithmeticDecoder& Decoder, std::uint8_t* Item) {
   setField(last, atX, static_cast<std::int32_t>(static_cast<std::uint32_t>(field<std::int32_t>(last, atX)) + diff));
   lastXDiff[m].Add(diff);
 
-  diff = dy.Decode(Decoder, lastYDiff[m].Get(), single + evenBelow(dx.K(), 20));
+  diff = dy.Decode(Decoder, lastYDiff[m].Get(), single + BitLengthContext(dx.K(), 20));
   setField(last, atY, static_cast<std::int32_t>(static_cast<std::uint32_t>(field<std::int32_t>(last, atY)) + diff));
   lastYDiff[m].Add(diff);
 
-  const std::int32_t height = z.Decode(Decoder, lastHeight[l], single + evenBelow((dx.K() + dy.K()) / 2, 18));
+  const std::int32_t height = z.Decode(Decoder, lastHeight[l], single + BitLengthContext((dx.K() + dy.K()) / 2, 18));
   setField(last, atZ, height);
   lastHeight[l] = height;
 

@@ -9,10 +9,6 @@ namespace stelvane {
 
 namespace {
 
-unsigned evenBelow(unsigned K, unsigned Most) {
-  return K < Most ? K & ~1u : Most;
-}
-
 TSymbolModel& madeModel(std::unique_ptr<TSymbolModel>& Model, std::uint32_t Symbols) {
   if (!Model) {
     Model = std::make_unique<TSymbolModel>(Symbols);
@@ -121,12 +117,12 @@ void TPoint14Decoder::Decode(std::uint8_t* Item) {
   c->Last.X = static_cast<std::int32_t>(static_cast<std::uint32_t>(c->Last.X) + static_cast<std::uint32_t>(diff));
   c->LastXDiff[median].Add(diff);
 
-  diff = c->Dy.Decode(xy, c->LastYDiff[median].Get(), single + evenBelow(c->Dx.K(), 20));
+  diff = c->Dy.Decode(xy, c->LastYDiff[median].Get(), single + BitLengthContext(c->Dx.K(), 20));
   c->Last.Y = static_cast<std::int32_t>(static_cast<std::uint32_t>(c->Last.Y) + static_cast<std::uint32_t>(diff));
   c->LastYDiff[median].Add(diff);
 
   if (zChanges) {
-    c->Last.Z = c->Z.Decode(z, c->LastZ[l], single + evenBelow((c->Dx.K() + c->Dy.K()) / 2, 18));
+    c->Last.Z = c->Z.Decode(z, c->LastZ[l], single + BitLengthContext((c->Dx.K() + c->Dy.K()) / 2, 18));
     c->LastZ[l] = c->Last.Z;
   }
   c->Last.GpsTimeChanged = gpsTimeChanged;

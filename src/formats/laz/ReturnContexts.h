@@ -15,4 +15,10 @@ inline unsigned ReturnLevel(unsigned N, unsigned R) noexcept {
   return distance < 7 ? distance : 7;
 }
 
+// The context of a coordinate from the bit length K of the corrections before it: pairs of
+// lengths share one, and lengths from Most on share the last.
+inline unsigned BitLengthContext(unsigned K, unsigned Most) noexcept {
+  return K < Most ? K & ~1u : Most;
+}
+
 } // namespace stelvane

@@ -1,8 +1,5 @@
 #include "formats/laz/StreamChunkDecoder.h"
 
-#include <cstring>
-
-#include "formats/FormatError.h"
 #include "formats/laz/ByteDecoder.h"
 #include "formats/laz/GpsTime11Decoder.h"
 #include "formats/laz/Point10Decoder.h"
@@ -28,12 +25,6 @@ std::unique_ptr<TItemDecoder> makeItem(const TLazItem& Item) {
   }
 }
 
-TLazPoint coordinates(const std::uint8_t* Record) {
-  TLazPoint point;
-  std::memcpy(&point, Record, sizeof point);
-  return point;
-}
-
 } // namespace
 
 TStreamChunkDecoder::TStreamChunkDecoder(const std::vector<TLazItem>& Items, unsigned RecordLength)
@@ -47,10 +38,7 @@ TStreamChunkDecoder::TStreamChunkDecoder(const std::vector<TLazItem>& Items, uns
 
 void TStreamChunkDecoder::Decode(const std::uint8_t* Begin, const std::uint8_t* End, std::uint64_t Count,
                                  TLazPoint* Points) {
-  if (static_cast<std::size_t>(End - Begin) < record.size())
-    throw EFormatError("the compressed data run past the end of their chunk");
-  std::memcpy(record.data(), Begin, record.size());
-  Points[0] = coordinates(record.data());
+  TakeFirstRecord(Begin, End, record, Points[0]);
   if (Count == 1)
     return;
   for (TPlacedItem& item : items)
@@ -59,7 +47,7 @@ void TStreamChunkDecoder::Decode(const std::uint8_t* Begin, const std::uint8_t* 
   for (std::uint64_t i = 1; i < Count; ++i) {
     for (TPlacedItem& item : items)
       item.Decoder->Decode(decoder, record.data() + item.Offset);
-    Points[i] = coordinates(record.data());
+    Points[i] = RecordCoordinates(record.data());
   }
 }
 
