@@ -20,13 +20,13 @@ namespace {
 
 using namespace stelvane;
 
-const char* const loneStar = "lone-star.laz";                             // point10 + gpstime11, 50 chunks
-const char* const extraBytes = "las_with_several_extra_byte_bloc.laz";    // layered, mostly skipped
+const char* const loneStar = "lone-star.laz";                          // point10 + gpstime11, 50 chunks
+const char* const extraBytes = "las_with_several_extra_byte_bloc.laz"; // layered, mostly skipped
 
 void reportPoints(benchmark::State& State, std::size_t Points) {
   State.counters["points"] = double(Points);
-  State.counters["ns/point"] =
-      benchmark::Counter(double(Points) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  State.counters["ns/point"] = benchmark::Counter(
+      double(Points) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The same points as an uncompressed LAS 1.2 file, written once per run.
@@ -36,14 +36,17 @@ std::string lasTwin(const std::string& Laz) {
     return made;
   const TDecodedLaz decoded = DecodeLazFile(Laz);
   const TLasHeader& h = decoded.Header;
-  std::string las = bench::LasHeader(static_cast<std::uint32_t>(decoded.Records.size()), 0, 20,
-                                     {h.Scale[0], h.Scale[1], h.Scale[2]}, {h.Offset[0], h.Offset[1], h.Offset[2]});
+  std::string las =
+      bench::LasHeader(static_cast<std::uint32_t>(decoded.Records.size()), 0, 20,
+                       {h.Scale[0], h.Scale[1], h.Scale[2]}, {h.Offset[0], h.Offset[1], h.Offset[2]});
   for (const TLazPoint& p : decoded.Records) {
     char record[20] = {};
     std::memcpy(record, &p, sizeof p);
     las.append(record, sizeof record);
   }
-  made = (std::filesystem::temp_directory_path() / ("stelvane-laz-bench-" + std::to_string(::getpid()) + ".las")).string();
+  made =
+      (std::filesystem::temp_directory_path() / ("stelvane-laz-bench-" + std::to_string(::getpid()) + ".las"))
+          .string();
   std::ofstream(made, std::ios::binary) << las;
   static const struct TRemover {
     ~TRemover() { std::filesystem::remove(made); }

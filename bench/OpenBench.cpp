@@ -42,7 +42,8 @@ public:
       }
     PlyName = write("points.ply", ply);
 
-    std::string plyRich = "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string(plyPoints) +
+    std::string plyRich = "ply\nformat binary_little_endian 1.0\nelement vertex " +
+                          std::to_string(plyPoints) +
                           "\nproperty double x\nproperty double y\nproperty double z\nproperty float nx\n"
                           "property float ny\nproperty float nz\nproperty uchar red\nproperty uchar green\n"
                           "property uchar blue\nend_header\n";
@@ -70,7 +71,8 @@ public:
     std::string text;
     char line[96];
     for (int i = 0; i < textLines; ++i) {
-      std::snprintf(line, sizeof line, "%.9g,%.9g,%.9g\n", coordinate(random), coordinate(random), coordinate(random));
+      std::snprintf(line, sizeof line, "%.9g,%.9g,%.9g\n", coordinate(random), coordinate(random),
+                    coordinate(random));
       text += line;
     }
     GzipName = (dir / "points.csv.gz").string();

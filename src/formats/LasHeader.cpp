@@ -38,14 +38,17 @@ TLasHeader ReadLasHeader(TInputBuffer& Input) {
   const int major = static_cast<std::uint8_t>(h[24]);
   header.Minor = static_cast<std::uint8_t>(h[25]);
   if (major != 1 || header.Minor > 4)
-    throw EFormatError("unsupported LAS version " + std::to_string(major) + "." + std::to_string(header.Minor));
+    throw EFormatError("unsupported LAS version " + std::to_string(major) + "." +
+                       std::to_string(header.Minor));
   const std::uint8_t formatByte = static_cast<std::uint8_t>(h[104]);
   header.Compressed = (formatByte & compressedFlags) != 0;
   header.Format = formatByte & ~compressedFlags;
   if (header.Format > 10)
     throw EFormatError("unsupported point format " + std::to_string(header.Format));
   const std::uint16_t headerSize = header.HeaderSize = LoadLittle<std::uint16_t>(h + 94);
-  const std::size_t needed = header.Minor >= 4 ? headerSize14 : header.Minor == 3 ? headerSize13 : shortestHeader;
+  const std::size_t needed = header.Minor >= 4   ? headerSize14
+                             : header.Minor == 3 ? headerSize13
+                                                 : shortestHeader;
   if (headerSize < needed)
     headerFault("header size " + std::to_string(headerSize) + " is too small for LAS 1." +
                 std::to_string(header.Minor));
@@ -55,8 +58,8 @@ TLasHeader ReadLasHeader(TInputBuffer& Input) {
     headerFault("the point data start inside the header");
   header.RecordLength = LoadLittle<std::uint16_t>(h + 105);
   if (header.RecordLength < shortestRecord[header.Format])
-    headerFault("point record length " + std::to_string(header.RecordLength) + " is too short for point format " +
-                std::to_string(header.Format));
+    headerFault("point record length " + std::to_string(header.RecordLength) +
+                " is too short for point format " + std::to_string(header.Format));
   const char* names[3] = {"x", "y", "z"};
   for (int axis = 0; axis < 3; ++axis) {
     header.Scale[axis] = LoadLittle<double>(h + 131 + 8 * axis);
@@ -81,7 +84,8 @@ void SkipToPointData(TInputBuffer& Input, std::uint64_t Offset) {
   while (Input.Consumed() < Offset) {
     if (Input.Data().empty() && !Input.More())
       headerFault("the file ends before the point data");
-    Input.Consume(static_cast<std::size_t>(std::min<std::uint64_t>(Offset - Input.Consumed(), Input.Data().size())));
+    Input.Consume(
+        static_cast<std::size_t>(std::min<std::uint64_t>(Offset - Input.Consumed(), Input.Data().size())));
   }
 }
 

@@ -18,10 +18,11 @@ void ReadLas(TInputBuffer& Input, const TSourceSize& Size, TPointCollector& Poin
   SkipToPointData(Input, header.PointOffset);
   const std::size_t length = header.RecordLength;
   // A header may claim more than the file holds: room for no more than the rest could hold.
-  Points.Expect(header.Count, (Size.Most - std::min<std::uint64_t>(Size.Most, header.PointOffset)) / length + 1);
+  Points.Expect(header.Count,
+                (Size.Most - std::min<std::uint64_t>(Size.Most, header.PointOffset)) / length + 1);
   const TLasAxis axes[3] = {{header.Scale[0], header.Offset[0]},
-                         {header.Scale[1], header.Offset[1]},
-                         {header.Scale[2], header.Offset[2]}};
+                            {header.Scale[1], header.Offset[1]},
+                            {header.Scale[2], header.Offset[2]}};
   for (std::uint64_t done = 0; done < header.Count;) {
     if (Input.Data().size() < length && !Input.Fill(length))
       throw EFormatError(RecordPlace("point", done + 1, header.Count), "the file ends early");
@@ -29,7 +30,8 @@ void ReadLas(TInputBuffer& Input, const TSourceSize& Size, TPointCollector& Poin
     const std::uint64_t step = std::min<std::uint64_t>(header.Count - done, data.size() / length);
     const char* record = data.data();
     for (std::uint64_t i = 0; i < step; ++i, record += length)
-      if (!Points.Add(axes[0](LoadLittle<std::int32_t>(record)), axes[1](LoadLittle<std::int32_t>(record + 4)),
+      if (!Points.Add(axes[0](LoadLittle<std::int32_t>(record)),
+                      axes[1](LoadLittle<std::int32_t>(record + 4)),
                       axes[2](LoadLittle<std::int32_t>(record + 8))))
         throw EFormatError(RecordPlace("point", done + i + 1, header.Count), "a coordinate is infinite");
     Input.Consume(static_cast<std::size_t>(step * length));

@@ -43,18 +43,20 @@ TEST_P(LazReferenceTest, DecodesWhatAnIndependentDecoderDecodes) {
   const TRecords decoded = DecodeLazFile(laz).Records;
   ASSERT_EQ(decoded.size(), expected.size());
   const auto mismatch = std::mismatch(decoded.begin(), decoded.end(), expected.begin());
-  EXPECT_TRUE(mismatch.first == decoded.end()) << "first difference at point " << mismatch.first - decoded.begin();
+  EXPECT_TRUE(mismatch.first == decoded.end())
+      << "first difference at point " << mismatch.first - decoded.begin();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LazReferenceTest,
-                         ::testing::Values("laszip-generated",          // compressor 2, format 3
+                         ::testing::Values("laszip-generated", // compressor 2, format 3
                                            "faceraster_numerical_imprecision",
-                                           "1.2-with-color.copc",        // compressor 3, format 7, COPC
-                                           "lone-star",                  // LAS 1.1, format 1, 50 chunks
+                                           "1.2-with-color.copc", // compressor 3, format 7, COPC
+                                           "lone-star",           // LAS 1.1, format 1, 50 chunks
                                            "las_with_several_extra_byte_bloc"), // format 8, extra bytes
                          [](const auto& Info) {
                            std::string name = Info.param;
-                           std::replace_if(name.begin(), name.end(), [](char C) { return !std::isalnum(C); }, '_');
+                           std::replace_if(
+                               name.begin(), name.end(), [](char C) { return !std::isalnum(C); }, '_');
                            return name;
                          });
 
@@ -93,7 +95,8 @@ TDecodedLaz lasRecords(const std::string& Path) {
   }
   const auto length = get<std::uint16_t>(bytes, 105);
   for (std::size_t at = get<std::uint32_t>(bytes, 96); at + length <= bytes.size(); at += length)
-    file.Records.push_back({get<std::int32_t>(bytes, at), get<std::int32_t>(bytes, at + 4), get<std::int32_t>(bytes, at + 8)});
+    file.Records.push_back(
+        {get<std::int32_t>(bytes, at), get<std::int32_t>(bytes, at + 4), get<std::int32_t>(bytes, at + 8)});
   return file;
 }
 
@@ -113,7 +116,8 @@ TEST_F(LazReaderTest, LargeCopcHoldsItsTwinsCoordinates) {
 
 TEST_F(LazReaderTest, PointwiseCompressionIsRefusedByName) {
   EXPECT_EQ(open(LazTestFile("simple-laszip-compressor-version-1.2r0.laz")).Message,
-            "simple-laszip-compressor-version-1.2r0.laz: LASzip pointwise compression (version 1) is not supported");
+            "simple-laszip-compressor-version-1.2r0.laz: LASzip pointwise compression (version 1) is not "
+            "supported");
 }
 
 // A stream that cannot be read at any place (here gzip) is held in memory to find its table.
@@ -159,15 +163,21 @@ const TDamage damages[] = {
     {"TableOffsetOutside", "laszip-generated.laz",
      [](std::string& B) { put<std::int64_t>(B, pointOffset(B), std::int64_t(1) << 40); },
      "chunk table: it lies outside the file"},
-    {"TableOffsetInsideTheHeader", "laszip-generated.laz", [](std::string& B) { put<std::int64_t>(B, pointOffset(B), 100); },
+    {"TableOffsetInsideTheHeader", "laszip-generated.laz",
+     [](std::string& B) { put<std::int64_t>(B, pointOffset(B), 100); },
      "chunk table: it lies outside the file"},
     {"TableVersion", "laszip-generated.laz",
-     [](std::string& B) { put<std::uint32_t>(B, static_cast<std::size_t>(get<std::int64_t>(B, pointOffset(B))), 1); },
+     [](std::string& B) {
+       put<std::uint32_t>(B, static_cast<std::size_t>(get<std::int64_t>(B, pointOffset(B))), 1);
+     },
      "chunk table: version 1 is not supported"},
     {"MoreChunksThanTheCountNeeds", "laszip-generated.laz",
-     [](std::string& B) { put<std::uint32_t>(B, static_cast<std::size_t>(get<std::int64_t>(B, pointOffset(B))) + 4, 2); },
+     [](std::string& B) {
+       put<std::uint32_t>(B, static_cast<std::size_t>(get<std::int64_t>(B, pointOffset(B))) + 4, 2);
+     },
      "chunk table: it lists 2 chunks where 1065 points in chunks of 50000 need 1"},
-    {"FixedChunkClaimsMorePoints", "laszip-generated.laz", [](std::string& B) { put<std::uint32_t>(B, 107, 2000); },
+    {"FixedChunkClaimsMorePoints", "laszip-generated.laz",
+     [](std::string& B) { put<std::uint32_t>(B, 107, 2000); },
      "chunk 1 of 1: the compressed data run past the end of their chunk"},
     {"VariableChunksDisagreeWithTheCount", "1.2-with-color.copc.laz",
      [](std::string& B) {
@@ -175,16 +185,19 @@ const TDamage damages[] = {
        put<std::uint64_t>(B, 247, 2000);
      },
      "chunk table: its chunks hold 1065 points, the header says 2000"},
-    {"ItemsDoNotAddUpToTheRecord", "laszip-generated.laz", [](std::string& B) { put<std::uint16_t>(B, 105, 36); },
+    {"ItemsDoNotAddUpToTheRecord", "laszip-generated.laz",
+     [](std::string& B) { put<std::uint16_t>(B, 105, 36); },
      "LASzip record: the items make records of 34 bytes, the header says 36"},
     {"LayerLargerThanItsChunk", "1.2-with-color.copc.laz",
      [](std::string& B) { put<std::uint32_t>(B, pointOffset(B) + 8 + 36 + 4, 1u << 30); },
      "chunk 1 of 65: its layers need 1073742109 bytes, the chunk has 378"},
     {"NoLaszipRecord", "laszip-generated.laz", [](std::string& B) { B[B.find("laszip encoded")] = 'L'; },
      "the compressed points lack their LASzip record"},
-    {"UnknownCompressor", "laszip-generated.laz", [](std::string& B) { put<std::uint16_t>(B, laszipRecord(B), 5); },
+    {"UnknownCompressor", "laszip-generated.laz",
+     [](std::string& B) { put<std::uint16_t>(B, laszipRecord(B), 5); },
      "LASzip compressor 5 is not supported"},
-    {"UnknownItemVersion", "laszip-generated.laz", [](std::string& B) { put<std::uint16_t>(B, laszipRecord(B) + 34 + 4, 7); },
+    {"UnknownItemVersion", "laszip-generated.laz",
+     [](std::string& B) { put<std::uint16_t>(B, laszipRecord(B) + 34 + 4, 7); },
      "LASzip record: items of point10 version 7 are not supported"},
 };
 

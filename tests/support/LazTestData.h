@@ -63,7 +63,9 @@ inline TDecodedLaz DecodeLazFile(const std::string& Path) {
     TRecords& records;
     explicit TSink(TRecords& Records) : records(Records) {}
     void Expect(std::uint64_t Count) override { records.reserve(Count); }
-    void Take(std::span<const TLazPoint> Points) override { records.insert(records.end(), Points.begin(), Points.end()); }
+    void Take(std::span<const TLazPoint> Points) override {
+      records.insert(records.end(), Points.begin(), Points.end());
+    }
   };
   TDecodedLaz decoded;
   TFileSource file(Path, {});

@@ -51,7 +51,8 @@ protected:
 
   void SetUp() override {
     dir = std::filesystem::path(::testing::TempDir()) /
-          ("stelvane-render-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("stelvane-render-" + std::to_string(::getpid()) + "-" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
@@ -231,10 +232,11 @@ TEST_F(RenderToolTest, MessagesCarryNoControlBytesToTheTerminal) {
   EXPECT_EQ(r.Status, 1);
   EXPECT_EQ(r.Err, "stelvane-render: '" + shown + "\xB0' is not a valid floating point value.\n");
 
-  const RunResult missing = run("--random-data --output \"$(printf '" + (dir / "no/a\\nb\\rc\\032.png").string() +
-                                "')\"");
+  const RunResult missing =
+      run("--random-data --output \"$(printf '" + (dir / "no/a\\nb\\rc\\032.png").string() + "')\"");
   EXPECT_EQ(missing.Status, 1);
-  EXPECT_NE(missing.Err.find("'" + (dir / "no/a\\x0Ab\\x0Dc\\x1A.png").string() + "'"), std::string::npos) << missing.Err;
+  EXPECT_NE(missing.Err.find("'" + (dir / "no/a\\x0Ab\\x0Dc\\x1A.png").string() + "'"), std::string::npos)
+      << missing.Err;
   const std::string firstLine = missing.Err.substr(0, missing.Err.find('\n'));
   EXPECT_EQ(firstLine.size() + 1, missing.Err.size()) << "one line";
   for (const char c : firstLine)

@@ -115,7 +115,7 @@ private:
 
   const std::uint8_t* next = nullptr;
   const std::uint8_t* end = nullptr;
-  std::uint32_t value = 0;  // always below length
+  std::uint32_t value = 0; // always below length
   std::uint32_t length = 0;
   unsigned overrun = 0; // zero bytes supplied past the end
 };

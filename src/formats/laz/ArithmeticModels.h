@@ -25,7 +25,7 @@ public:
 // the symbols it may fall in. Frequencies and table are rebuilt every few symbols, not on every one.
 class TSymbolModel {
 public:
-  static constexpr unsigned LengthShift = 15; // cumulative frequencies are in 1/32768ths
+  static constexpr unsigned LengthShift = 15;        // cumulative frequencies are in 1/32768ths
   static constexpr std::uint32_t MostSymbols = 2048; // so that the lookup table stays within 2^13
 
   // Symbols must be 2 to MostSymbols. Reset() must come before the first decode: a decoder

@@ -58,8 +58,9 @@ void decodeEntries(const std::string& Bytes, bool Variable, std::vector<TLazChun
 
 } // namespace
 
-std::vector<TLazChunk> ReadChunkTable(TByteSource& Source, TChunkTablePlace Place, const TLaszipRecord& Record,
-                                      std::uint64_t PointCount, unsigned RecordLength) {
+std::vector<TLazChunk> ReadChunkTable(TByteSource& Source, TChunkTablePlace Place,
+                                      const TLaszipRecord& Record, std::uint64_t PointCount,
+                                      unsigned RecordLength) {
   const std::uint64_t size = Source.RandomAccessSize();
   const std::uint64_t offset = tableOffset(Source, Place);
   if (offset < Place.FirstChunk || offset > size || size - offset < tableHeader)
@@ -75,7 +76,8 @@ std::vector<TLazChunk> ReadChunkTable(TByteSource& Source, TChunkTablePlace Plac
     const std::uint64_t needed = PointCount / Record.ChunkSize + (PointCount % Record.ChunkSize != 0);
     if (count != needed)
       tableFault("it lists " + std::to_string(count) + " chunks where " + std::to_string(PointCount) +
-                 " points in chunks of " + std::to_string(Record.ChunkSize) + " need " + std::to_string(needed));
+                 " points in chunks of " + std::to_string(Record.ChunkSize) + " need " +
+                 std::to_string(needed));
   }
   // Every chunk starts with a whole record: that bounds what a damaged count can ask for.
   if (count > (offset - Place.FirstChunk) / RecordLength)

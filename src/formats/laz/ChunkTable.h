@@ -24,7 +24,8 @@ struct TChunkTablePlace {
 // The chunks of a file of PointCount points of RecordLength bytes, compressed as Record says,
 // from its chunk table, read from Source (which must allow random access). Throws EFormatError
 // with the place "chunk table" when the table cannot be read or disagrees with the file.
-std::vector<TLazChunk> ReadChunkTable(TByteSource& Source, TChunkTablePlace Place, const TLaszipRecord& Record,
-                                      std::uint64_t PointCount, unsigned RecordLength);
+std::vector<TLazChunk> ReadChunkTable(TByteSource& Source, TChunkTablePlace Place,
+                                      const TLaszipRecord& Record, std::uint64_t PointCount,
+                                      unsigned RecordLength);
 
 } // namespace stelvane

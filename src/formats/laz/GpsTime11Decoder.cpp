@@ -21,8 +21,8 @@ void TGpsTime11Decoder::Start(const std::uint8_t* Item) {
 // starts a new sequence.
 void TGpsTime11Decoder::decodeFull(TArithmeticDecoder& Decoder) {
   newest = (newest + 1) & 3;
-  const auto upper = static_cast<std::uint32_t>(
-      time.Decode(Decoder, static_cast<std::int32_t>(lastTime[current] >> 32), 8));
+  const auto upper =
+      static_cast<std::uint32_t>(time.Decode(Decoder, static_cast<std::int32_t>(lastTime[current] >> 32), 8));
   lastTime[newest] = (std::uint64_t(upper) << 32) | Decoder.ReadInt();
   current = newest;
   lastDiff[current] = 0;
@@ -57,8 +57,8 @@ void TGpsTime11Decoder::Decode(TArithmeticDecoder& Decoder, std::uint8_t* Item) 
     const std::uint32_t code = Decoder.DecodeSymbol(multiplier);
     const auto step = static_cast<std::uint32_t>(lastDiff[current]);
     if (code == 1) {
-      lastTime[current] += static_cast<std::uint64_t>(
-          static_cast<std::int64_t>(time.Decode(Decoder, lastDiff[current], 1)));
+      lastTime[current] +=
+          static_cast<std::uint64_t>(static_cast<std::int64_t>(time.Decode(Decoder, lastDiff[current], 1)));
       extremeCount[current] = 0;
     } else if (code < unchanged) {
       std::int32_t diff;
@@ -73,7 +73,8 @@ void TGpsTime11Decoder::Decode(TArithmeticDecoder& Decoder, std::uint8_t* Item) 
       } else {
         const std::int32_t factor = most - static_cast<std::int32_t>(code);
         if (factor > least) {
-          diff = time.Decode(Decoder, static_cast<std::int32_t>(static_cast<std::uint32_t>(factor) * step), 5);
+          diff =
+              time.Decode(Decoder, static_cast<std::int32_t>(static_cast<std::uint32_t>(factor) * step), 5);
         } else {
           diff = time.Decode(Decoder, static_cast<std::int32_t>(static_cast<std::uint32_t>(least) * step), 6);
           countExtreme(diff);

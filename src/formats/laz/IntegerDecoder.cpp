@@ -8,7 +8,8 @@ namespace stelvane {
 TIntegerDecoder::TIntegerDecoder(unsigned Bits, unsigned Contexts, unsigned BitsHigh) : bitsHigh(BitsHigh) {
   const unsigned correctionBits = Bits >= 32 ? 32 : Bits;
   range = correctionBits >= 32 ? 0 : 1u << correctionBits;
-  smallest = correctionBits >= 32 ? std::numeric_limits<std::int32_t>::min() : -static_cast<std::int32_t>(range / 2);
+  smallest =
+      correctionBits >= 32 ? std::numeric_limits<std::int32_t>::min() : -static_cast<std::int32_t>(range / 2);
   assert(Contexts <= 64);
   bitLengths.Models.reserve(Contexts);
   for (unsigned i = 0; i < Contexts; ++i)

@@ -20,7 +20,8 @@ public:
 
   // The integer predicted as Prediction, in statistics Context (below Contexts).
   std::int32_t Decode(TArithmeticDecoder& Decoder, std::int32_t Prediction, unsigned Context = 0) {
-    std::uint32_t real = static_cast<std::uint32_t>(Prediction) + readCorrection(Decoder, fresh(bitLengths, Context));
+    std::uint32_t real =
+        static_cast<std::uint32_t>(Prediction) + readCorrection(Decoder, fresh(bitLengths, Context));
     // Wrap into the range (a no-op at 32 bits, where the range is all of uint32).
     if (static_cast<std::int32_t>(real) < 0)
       real += range;
@@ -65,8 +66,8 @@ private:
   }
 
   unsigned bitsHigh;
-  std::uint32_t range;    // 2^Bits, 0 for 32 bits
-  std::int32_t smallest;  // the correction of bit length 32
+  std::uint32_t range;   // 2^Bits, 0 for 32 bits
+  std::int32_t smallest; // the correction of bit length 32
   unsigned k = 0;
   TModels bitLengths;       // one per context, at most 64
   TBitModel zeroCorrection; // k = 0: the correction 0 or 1

@@ -28,15 +28,16 @@ TLaszipRecord ParseLaszipRecord(const std::uint8_t* Data, std::size_t Size) {
     throw EFormatError("LASzip record", "it is too short for its " + std::to_string(count) + " items");
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t at = fixedPart + itemSize * i;
-    record.Items.push_back({static_cast<TLazItemType>(load16(Data, at)), load16(Data, at + 2), load16(Data, at + 4)});
+    record.Items.push_back(
+        {static_cast<TLazItemType>(load16(Data, at)), load16(Data, at + 2), load16(Data, at + 4)});
   }
   return record;
 }
 
 std::string LazItemName(TLazItemType Type) {
-  static const char* const names[] = {"byte",        "short",      "integer", "long",      "float",
-                                      "double",      "point10",    "gpstime11", "rgb12",   "wavepacket13",
-                                      "point14",     "rgb14",      "rgbnir14", "wavepacket14", "byte14"};
+  static const char* const names[] = {"byte",    "short",   "integer",   "long",         "float",
+                                      "double",  "point10", "gpstime11", "rgb12",        "wavepacket13",
+                                      "point14", "rgb14",   "rgbnir14",  "wavepacket14", "byte14"};
   const auto index = static_cast<std::size_t>(Type);
   return index < std::size(names) ? names[index] : "item type " + std::to_string(index);
 }

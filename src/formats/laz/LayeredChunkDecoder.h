@@ -14,7 +14,8 @@ class TLayeredChunkDecoder : public TChunkDecoder {
 public:
   // Items must be known, start with point14 and add up to RecordLength.
   TLayeredChunkDecoder(const std::vector<TLazItem>& Items, unsigned RecordLength);
-  void Decode(const std::uint8_t* Begin, const std::uint8_t* End, std::uint64_t Count, TLazPoint* Points) override;
+  void Decode(const std::uint8_t* Begin, const std::uint8_t* End, std::uint64_t Count,
+              TLazPoint* Points) override;
 
 private:
   unsigned layers = 0; // of all items

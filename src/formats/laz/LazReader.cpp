@@ -43,8 +43,8 @@ TLaszipRecord readLaszipRecord(TInputBuffer& Input, const TLasHeader& Header) {
     if (Input.Consumed() + vlrHeaderSize > Header.PointOffset || !Input.Fill(vlrHeaderSize))
       break;
     const char* v = Input.Data().data();
-    const bool laszip = std::memcmp(v + 2, "laszip encoded", 15) == 0 &&
-                        LoadLittle<std::uint16_t>(v + 18) == laszipRecordId;
+    const bool laszip =
+        std::memcmp(v + 2, "laszip encoded", 15) == 0 && LoadLittle<std::uint16_t>(v + 18) == laszipRecordId;
     const std::size_t length = LoadLittle<std::uint16_t>(v + 20);
     Input.Consume(vlrHeaderSize);
     if (laszip) {
@@ -82,7 +82,8 @@ public:
   // Reads the bytes of Chunks[First, Last) from Input, which stands at the first one.
   void Read(TInputBuffer& Input, const std::vector<TLazChunk>& Chunks, std::size_t First, std::size_t Last) {
     first = First;
-    chunks = {Chunks.begin() + static_cast<std::ptrdiff_t>(First), Chunks.begin() + static_cast<std::ptrdiff_t>(Last)};
+    chunks = {Chunks.begin() + static_cast<std::ptrdiff_t>(First),
+              Chunks.begin() + static_cast<std::ptrdiff_t>(Last)};
     byteStarts.assign(1, 0);
     pointStarts.assign(1, 0);
     for (const TLazChunk& chunk : chunks) {
@@ -151,7 +152,8 @@ public:
       if (Part == 0)
         handOn(true);
     };
-    const int parts = static_cast<int>(std::min<std::size_t>(chunks.size(), static_cast<std::size_t>(threads)));
+    const int parts =
+        static_cast<int>(std::min<std::size_t>(chunks.size(), static_cast<std::size_t>(threads)));
     if (parts == 1) {
       work(0);
     } else {
@@ -178,8 +180,8 @@ private:
     try {
       if (!decoders[Part])
         decoders[Part] = MakeChunkDecoder(record, recordLength);
-      decoders[Part]->Decode(data.data() + byteStarts[Index], data.data() + byteStarts[Index + 1], chunks[Index].Points,
-                             points.get() + pointStarts[Index]);
+      decoders[Part]->Decode(data.data() + byteStarts[Index], data.data() + byteStarts[Index + 1],
+                             chunks[Index].Points, points.get() + pointStarts[Index]);
     } catch (...) {
       errors[Index] = std::current_exception();
     }
@@ -193,7 +195,7 @@ private:
   std::vector<std::unique_ptr<TChunkDecoder>> decoders; // one per thread
   std::size_t first = 0;
   std::vector<TLazChunk> chunks;
-  std::vector<std::uint64_t> byteStarts; // of each chunk in data, and the end
+  std::vector<std::uint64_t> byteStarts;  // of each chunk in data, and the end
   std::vector<std::uint64_t> pointStarts; // of each chunk in points, and the end
   std::vector<std::uint8_t> data;
   std::unique_ptr<TLazPoint[]> points;
@@ -222,9 +224,9 @@ void DecodeLaz(TInputBuffer& Input, const TLasHeader& Header, TLazPointSink& Sin
     throw EFormatError("chunk table", "the file ends before its offset");
   const auto offset = LoadLittle<std::int64_t>(input->Data().data());
   input->Consume(8);
-  const std::vector<TLazChunk> chunks =
-      ReadChunkTable(input->Source(), {Header.PointOffset + 8u, offset == -1 ? UINT64_MAX : std::uint64_t(offset)},
-                     record, Header.Count, Header.RecordLength);
+  const std::vector<TLazChunk> chunks = ReadChunkTable(
+      input->Source(), {Header.PointOffset + 8u, offset == -1 ? UINT64_MAX : std::uint64_t(offset)}, record,
+      Header.Count, Header.RecordLength);
   Sink.Expect(Header.Count);
   TChunkBatch decoding(record, Header.RecordLength, chunks.size(), std::move(decoder), Threads);
   for (std::size_t first = 0; first < chunks.size();) {

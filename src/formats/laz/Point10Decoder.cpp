@@ -10,8 +10,8 @@ namespace stelvane {
 namespace {
 
 // Byte places in the record.
-constexpr unsigned atX = 0, atY = 4, atZ = 8, atIntensity = 12, atReturns = 14, atClass = 15, atScanAngle = 16,
-                   atUserData = 17, atPointSource = 18;
+constexpr unsigned atX = 0, atY = 4, atZ = 8, atIntensity = 12, atReturns = 14, atClass = 15,
+                   atScanAngle = 16, atUserData = 17, atPointSource = 18;
 
 template <typename T> T field(const std::uint8_t* Item, unsigned At) {
   return LoadLittle<T>(reinterpret_cast<const char*>(Item) + At);
@@ -79,27 +79,32 @@ void TPoint10Decoder::Decode(TArithmeticDecoder& Decoder, std::uint8_t* Item) {
       last[atClass] = decodeByte(Decoder, classification, last[atClass]);
     if (changed & 4) {
       const unsigned direction = (last[atReturns] >> 6) & 1;
-      last[atScanAngle] = static_cast<std::uint8_t>(Decoder.DecodeSymbol(scanAngleRank[direction]) + last[atScanAngle]);
+      last[atScanAngle] =
+          static_cast<std::uint8_t>(Decoder.DecodeSymbol(scanAngleRank[direction]) + last[atScanAngle]);
     }
     if (changed & 2)
       last[atUserData] = decodeByte(Decoder, userData, last[atUserData]);
     if (changed & 1)
-      setField(last, atPointSource,
-               static_cast<std::uint16_t>(pointSource.Decode(Decoder, field<std::uint16_t>(last, atPointSource))));
+      setField(
+          last, atPointSource,
+          static_cast<std::uint16_t>(pointSource.Decode(Decoder, field<std::uint16_t>(last, atPointSource))));
   }
   const unsigned m = ReturnKind8[n][r];
   const unsigned l = ReturnLevel(n, r);
   const unsigned single = n == 1;
 
   std::int32_t diff = dx.Decode(Decoder, lastXDiff[m].Get(), single);
-  setField(last, atX, static_cast<std::int32_t>(static_cast<std::uint32_t>(field<std::int32_t>(last, atX)) + diff));
+  setField(last, atX,
+           static_cast<std::int32_t>(static_cast<std::uint32_t>(field<std::int32_t>(last, atX)) + diff));
   lastXDiff[m].Add(diff);
 
   diff = dy.Decode(Decoder, lastYDiff[m].Get(), single + BitLengthContext(dx.K(), 20));
-  setField(last, atY, static_cast<std::int32_t>(static_cast<std::uint32_t>(field<std::int32_t>(last, atY)) + diff));
+  setField(last, atY,
+           static_cast<std::int32_t>(static_cast<std::uint32_t>(field<std::int32_t>(last, atY)) + diff));
   lastYDiff[m].Add(diff);
 
-  const std::int32_t height = z.Decode(Decoder, lastHeight[l], single + BitLengthContext((dx.K() + dy.K()) / 2, 18));
+  const std::int32_t height =
+      z.Decode(Decoder, lastHeight[l], single + BitLengthContext((dx.K() + dy.K()) / 2, 18));
   setField(last, atZ, height);
   lastHeight[l] = height;
 

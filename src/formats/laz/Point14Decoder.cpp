@@ -114,11 +114,13 @@ void TPoint14Decoder::Decode(std::uint8_t* Item) {
   const unsigned median = (m << 1) | (gpsTimeChanged ? 1 : 0);
 
   std::int32_t diff = c->Dx.Decode(xy, c->LastXDiff[median].Get(), single);
-  c->Last.X = static_cast<std::int32_t>(static_cast<std::uint32_t>(c->Last.X) + static_cast<std::uint32_t>(diff));
+  c->Last.X =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(c->Last.X) + static_cast<std::uint32_t>(diff));
   c->LastXDiff[median].Add(diff);
 
   diff = c->Dy.Decode(xy, c->LastYDiff[median].Get(), single + BitLengthContext(c->Dx.K(), 20));
-  c->Last.Y = static_cast<std::int32_t>(static_cast<std::uint32_t>(c->Last.Y) + static_cast<std::uint32_t>(diff));
+  c->Last.Y =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(c->Last.Y) + static_cast<std::uint32_t>(diff));
   c->LastYDiff[median].Add(diff);
 
   if (zChanges) {

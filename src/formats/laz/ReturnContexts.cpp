@@ -4,10 +4,10 @@ namespace stelvane {
 
 // Single return 0; first and second of two 1, 2; three returns 3 to 5; four 6 to 9; five and
 // more share 10 to 15. Rows and columns beyond a valid pair get neighbouring values.
-const std::uint8_t ReturnKind8[8][8] = {
-    {15, 14, 13, 12, 11, 10, 9, 8},  {14, 0, 1, 3, 6, 10, 10, 9},   {13, 1, 2, 4, 7, 11, 11, 10},
-    {12, 3, 4, 5, 8, 12, 12, 11},    {11, 6, 7, 8, 9, 13, 13, 12},  {10, 10, 11, 12, 13, 14, 14, 13},
-    {9, 10, 11, 12, 13, 14, 15, 14}, {8, 9, 10, 11, 12, 13, 14, 15}};
+const std::uint8_t ReturnKind8[8][8] = {{15, 14, 13, 12, 11, 10, 9, 8},  {14, 0, 1, 3, 6, 10, 10, 9},
+                                        {13, 1, 2, 4, 7, 11, 11, 10},    {12, 3, 4, 5, 8, 12, 12, 11},
+                                        {11, 6, 7, 8, 9, 13, 13, 12},    {10, 10, 11, 12, 13, 14, 14, 13},
+                                        {9, 10, 11, 12, 13, 14, 15, 14}, {8, 9, 10, 11, 12, 13, 14, 15}};
 
 // Single 0, first of two 1, last of two 2, first of many 3, intermediate 4, last of many 5.
 const std::uint8_t ReturnKind16[16][16] = {

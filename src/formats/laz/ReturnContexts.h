@@ -6,7 +6,7 @@ namespace stelvane {
 
 // Contexts from a point's number of returns n and return number r, indexed [n][r]: which kind
 // of return it is, a context for the coordinate differences.
-extern const std::uint8_t ReturnKind8[8][8];   // 3-bit counts of point formats 0 to 5
+extern const std::uint8_t ReturnKind8[8][8];    // 3-bit counts of point formats 0 to 5
 extern const std::uint8_t ReturnKind16[16][16]; // 4-bit counts of point formats 6 to 10
 
 // How far return r is from the last of n, capped at 7: a context for heights.
