@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "formats/OpenPointCloud.h"
-#include "scene/PointImport.h"
+#include "formats/PointImport.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The import must end with points or with one of the system's messages, and the data set
 // must then hold what that outcome allows.
 #include "common/Errors.h"
-#include "scene/PointImport.h"
+#include "formats/PointImport.h"
 
 #include <algorithm>
 #include <cstdint>

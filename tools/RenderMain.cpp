@@ -5,10 +5,10 @@
 #include "app/PngFile.h"
 #include "common/Errors.h"
 #include "formats/OpenPointCloud.h"
+#include "formats/PointImport.h"
 #include "scene/Animation.h"
 #include "scene/Generators.h"
 #include "scene/PointDump.h"
-#include "scene/PointImport.h"
 
 #include <cerrno>
 #include <clocale>

@@ -4,9 +4,9 @@
 #include "app/ErrorDisplay.h"
 #include "app/OpenController.h"
 #include "app/WholeNumberSpinBox.h"
+#include "formats/PointImport.h"
 #include "scene/Animation.h"
 #include "scene/Generators.h"
-#include "scene/PointImport.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <limits>
 
+#include "formats/DecimalField.h"
 #include "formats/FormatError.h"
-#include "scene/DecimalField.h"
-#include "scene/QuickDecimal.h"
+#include "formats/QuickDecimal.h"
 
 namespace stelvane {
 

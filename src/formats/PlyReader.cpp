@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "formats/BinaryLoad.h"
+#include "formats/DecimalField.h"
 #include "formats/FormatError.h"
 #include "formats/PlyHeader.h"
-#include "scene/DecimalField.h"
 
 namespace stelvane {
 

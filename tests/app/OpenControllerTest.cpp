@@ -4,8 +4,8 @@
 #include "app/ErrorDisplay.h"
 #include "app/OpenProgressPanel.h"
 #include "app/StelvaneMain.h"
+#include "formats/PointImport.h"
 #include "scene/Generators.h"
-#include "scene/PointImport.h"
 #include "scene/RandomSource.h"
 
 #include "QtTestApp.h"

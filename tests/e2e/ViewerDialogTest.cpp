@@ -2,7 +2,7 @@
 #include "ViewerSession.h"
 
 #include "common/Errors.h"
-#include "scene/PointImport.h"
+#include "formats/PointImport.h"
 #include "scene/StereoRenderer.h"
 
 #include <X11/keysym.h>

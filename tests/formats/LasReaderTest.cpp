@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "OpenTestSupport.h"
-#include "scene/PointImport.h"
+#include "formats/PointImport.h"
 
 namespace stelvane {
 namespace {

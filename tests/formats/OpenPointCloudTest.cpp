@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
-#include "scene/PointImport.h"
+#include "formats/PointImport.h"
 #include "OpenTestSupport.h"
 
 namespace stelvane {

@@ -1,4 +1,4 @@
-#include "scene/PointFields.h"
+#include "formats/PointFields.h"
 
 #include <bit>
 #include <cmath>

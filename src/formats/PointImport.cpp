@@ -1,4 +1,4 @@
-#include "scene/PointImport.h"
+#include "formats/PointImport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include "common/AvailableMemory.h"
 #include "common/Errors.h"
 #include "common/HugePages.h"
+#include "formats/LineReader.h"
+#include "formats/PointFields.h"
 #include "formats/PointScaling.h"
-#include "scene/LineReader.h"
-#include "scene/PointFields.h"
 
 namespace stelvane {
 

@@ -1,4 +1,4 @@
-#include "scene/DecimalField.h"
+#include "formats/DecimalField.h"
 
 #include <bit>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "scene/PointImport.h"
+#include "formats/PointImport.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
-#include "scene/LineReader.h"
-#include "scene/PointFields.h"
+#include "formats/LineReader.h"
+#include "formats/PointFields.h"
 
 namespace stelvane {
 namespace {

@@ -1,6 +1,6 @@
 // The import under a memory limit: lines of any length and inputs that never end run in bounded
 // memory, and points that outgrow the memory end the import with "Out of memory".
-#include "scene/PointImport.h"
+#include "formats/PointImport.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
-#include "scene/PointFields.h"
+#include "formats/PointFields.h"
 #include "PipeFeeder.h"
 
 namespace stelvane {

@@ -1,13 +1,13 @@
-#include "scene/PointFields.h"
+#include "formats/PointFields.h"
 
 #include <clocale>
 #include <cstring>
 #include <limits>
 
 #include "common/Errors.h"
-#include "scene/DecimalField.h"
-#include "scene/PointImport.h"
-#include "scene/QuickDecimal.h"
+#include "formats/DecimalField.h"
+#include "formats/PointImport.h"
+#include "formats/QuickDecimal.h"
 
 namespace stelvane {
 

@@ -1,6 +1,6 @@
-#include "scene/DecimalField.h"
+#include "formats/DecimalField.h"
 
-#include "scene/QuickDecimal.h"
+#include "formats/QuickDecimal.h"
 
 #include <charconv>
 #include <optional>

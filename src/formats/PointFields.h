@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "scene/DecimalField.h"
+#include "formats/DecimalField.h"
 
 namespace stelvane {
 

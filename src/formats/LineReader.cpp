@@ -1,4 +1,4 @@
-#include "scene/LineReader.h"
+#include "formats/LineReader.h"
 
 #include <algorithm>
 #include <cerrno>
