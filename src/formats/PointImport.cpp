@@ -2,21 +2,46 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "common/AvailableMemory.h"
 #include "common/Errors.h"
 #include "common/HugePages.h"
-#include "formats/LineReader.h"
+#include "formats/ByteSource.h"
+#include "formats/InputBuffer.h"
 #include "formats/PointFields.h"
 #include "formats/PointScaling.h"
+#include "formats/TextLines.h"
 
 namespace stelvane {
 
 namespace {
 
-static_assert(TLineReader::Slack >= PointLineSlack);
+static_assert(TInputBuffer::Slack >= PointLineSlack);
 constexpr std::size_t shortestPointLine = 6; // "0,0,0" and its line feed
 constexpr std::size_t firstGrowth = 1024;
+
+// The bytes of a file up to its first byte 26, which ends the data of a point file.
+class TMarkedEndSource : public TByteSource {
+public:
+  explicit TMarkedEndSource(TByteSource& File) noexcept : file(File) {}
+
+  std::size_t Read(char* Into, std::size_t Most) override {
+    if (marked)
+      return 0;
+    const std::size_t count = file.Read(Into, Most);
+    const void* mark = std::memchr(Into, endOfFileMark, count);
+    if (mark == nullptr)
+      return count;
+    marked = true;
+    return static_cast<std::size_t>(static_cast<const char*>(mark) - Into);
+  }
+
+private:
+  static constexpr char endOfFileMark = 26;
+  TByteSource& file;
+  bool marked = false;
+};
 
 // Memory left to the rest of the program when the point array grows: an eighth of what is
 // available, and never less than this.
@@ -52,28 +77,31 @@ void reservePoints(PointSet& Points, std::size_t Wanted, std::size_t Needed) {
 
 // How many points the file will hold, judged from its first block (a point line has a line end
 // and two commas), with a little to spare. Never more than the file could hold.
-std::size_t expectedPoints(TLineReader& Reader) {
-  const std::string_view block = Reader.ReadAhead();
+std::size_t expectedPoints(TInputBuffer& Input, std::size_t FileSize) {
+  if (Input.Data().empty())
+    Input.More();
+  const std::string_view block = Input.Data();
   if (block.empty())
     return 0;
   const auto lines = static_cast<std::size_t>(std::count(block.begin(), block.end(), '\n')) + 1;
   const auto commaPairs = static_cast<std::size_t>(std::count(block.begin(), block.end(), ',')) / 2;
   const std::size_t inBlock = std::min(lines, commaPairs);
-  if (Reader.FileSize() <= block.size())
+  if (FileSize <= block.size())
     return inBlock;
   const double perByte = static_cast<double>(inBlock) / static_cast<double>(block.size());
-  const auto expected =
-      static_cast<std::size_t>(perByte * static_cast<double>(Reader.FileSize()) * 1.01) + 64;
-  return std::min(expected, Reader.FileSize() / shortestPointLine + 1);
+  const auto expected = static_cast<std::size_t>(perByte * static_cast<double>(FileSize) * 1.01) + 64;
+  return std::min(expected, FileSize / shortestPointLine + 1);
 }
 
 } // namespace
 
 void ImportPoints(const std::string& FileName, char DecimalSeparator, PointSet& DataPoints,
                   int BitmapHeight) {
-  TLineReader reader(FileName);
+  TFileSource file(FileName, OpenProgress());
+  TMarkedEndSource text(file);
   DataPoints.clear();
-  reservePoints(DataPoints, expectedPoints(reader), 0);
+  TInputBuffer input(text);
+  reservePoints(DataPoints, expectedPoints(input, static_cast<std::size_t>(file.Size())), 0);
 
   TPointExtremes extremes;
   bool penUp = true;
@@ -91,7 +119,7 @@ void ImportPoints(const std::string& FileName, char DecimalSeparator, PointSet& 
     extremes.Include(point);
   };
 
-  // A line too long for the reader's block comes in pieces, First being the first; once its
+  // A line too long for the input window comes in pieces, First being the first; once its
   // outcome is settled, the rest is only skipped.
   const auto readLongLine = [&](std::string_view First, double(&Values)[3]) {
     TLongPointLine longLine(DecimalSeparator);
@@ -99,12 +127,12 @@ void ImportPoints(const std::string& FileName, char DecimalSeparator, PointSet& 
     std::string_view piece;
     bool last = false;
     while (!last && !longLine.Settled()) {
-      reader.NextPiece(piece, last);
+      NextLinePiece(input, piece, last);
       longLine.Feed(piece);
     }
     const bool point = longLine.Finish(Values);
     while (!last)
-      reader.NextPiece(piece, last);
+      NextLinePiece(input, piece, last);
     return point;
   };
 
@@ -112,23 +140,21 @@ void ImportPoints(const std::string& FileName, char DecimalSeparator, PointSet& 
   std::string_view line;
   double values[3];
   for (;;) {
-    // Common lines straight from the block; the others, and a line the block cuts, one by one.
-    const std::string_view block = reader.ReadAhead();
+    // Common lines straight from the window; the others, and a line the window cuts, one by one.
+    const std::string_view block = input.Data();
     const char* next = block.data();
     while (const char* following =
                ReadCommonPointLine(next, block.data() + block.size(), DecimalSeparator, values)) {
       take(values);
       next = following;
     }
-    reader.Skip(static_cast<std::size_t>(next - block.data()));
+    input.Consume(static_cast<std::size_t>(next - block.data()));
     bool whole = true;
-    if (!reader.NextLine(line, whole))
+    if (!NextLine(input, line, whole))
       break;
-    if (whole ? ReadPointFields(line, DecimalSeparator, scratch, values)
-              : readLongLine(line, values))
+    if (whole ? ReadPointFields(line, DecimalSeparator, scratch, values) : readLongLine(line, values))
       take(values);
   }
-  reader.Close();
   if (!DataPoints.empty())
     CentreAndScale(DataPoints, extremes, BitmapHeight, TFlatExtent::feDivideByZero);
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
-#include "formats/LineReader.h"
+#include "formats/InputBuffer.h"
 #include "formats/PointFields.h"
 
 namespace stelvane {
@@ -162,6 +162,9 @@ TEST_F(PointImportTest, PenUpStartsEachPolyline) {
 
 TEST_F(PointImportTest, LineEnds) {
   // A failing import shows the raw stored points, which makes the line rules visible.
+  std::string manyLines; // more than a block: what follows the mark is read only on request
+  while (manyLines.size() <= 2 * TInputBuffer::Capacity)
+    manyLines += "7,8,9\n";
   struct Case {
     const char* name;
     std::string text;
@@ -172,6 +175,9 @@ TEST_F(PointImportTest, LineEnds) {
       {"lone CR dropped", "1\r2,3,4\r\r\n5,6,7\r", {{1, 12, 3, -4}, {0, 5, 6, -7}}},
       {"byte 26 ends the file", std::string("1,2,3\n4,5,6\x1a\n7,8,9\nbad"), {{1, 1, 2, -3}, {0, 4, 5, -6}}},
       {"byte 26 mid-line", std::string("1,2,3\n4,5,6\r\x1a") + "7,x", {{1, 1, 2, -3}, {0, 4, 5, -6}}},
+      {"byte 26 with more blocks after it",
+       std::string("1,2,3\n4,5,6\x1a") + manyLines,
+       {{1, 1, 2, -3}, {0, 4, 5, -6}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,7 +217,7 @@ TEST_F(PointImportTest, OnlyTenThousandCharactersAfterTheFirstCommaAreRead) {
 }
 
 TEST_F(PointImportTest, LinesLongerThanABlock) {
-  const std::size_t length = 2 * TLineReader::BlockSize + 100;
+  const std::size_t length = 2 * TInputBuffer::Capacity + 100;
   const TOutcome outcome = importText(std::string(length, 'x') + "\n" + std::string(length, ' ') + "5,1,2\n" +
                                       "6,1,2" + std::string(length, ' ') + "\nstop,0,0");
   EXPECT_EQ(outcome.Message, convertError("stop"));
@@ -376,8 +382,9 @@ TEST_F(PointImportTest, ScalingRoundsOnceFromExtendedPrecision) {
   long double largest[3] = {}, smallest[3] = {};
   for (int axis = 0; axis < 3; ++axis) {
     const auto value = [axis](const ScenePoint& P) { return axis == 0 ? P.X : axis == 1 ? P.Y : P.Z; };
-    const auto [low, high] = std::minmax_element(raw.begin(), raw.end(),
-                                                 [&](const ScenePoint& A, const ScenePoint& B) { return value(A) < value(B); });
+    const auto [low, high] =
+        std::minmax_element(raw.begin(), raw.end(),
+                            [&](const ScenePoint& A, const ScenePoint& B) { return value(A) < value(B); });
     smallest[axis] = value(*low);
     largest[axis] = value(*high);
   }
@@ -401,7 +408,7 @@ TEST_F(PointImportTest, ScalingRoundsOnceFromExtendedPrecision) {
 
 TEST_F(PointImportTest, CrLfSplitByTheEndOfABlock) {
   // The CR is the last byte of the first block and its LF the first of the next.
-  const std::size_t crAt = TLineReader::BlockSize - 1;
+  const std::size_t crAt = TInputBuffer::Capacity - 1;
   const std::string last = "7,8,9\r\n";
   std::string text;
   while (text.size() + 6 <= crAt - 5)
