@@ -7,6 +7,7 @@
 #include "formats/DecimalField.h"
 #include "formats/FormatError.h"
 #include "formats/QuickDecimal.h"
+#include "formats/TextLines.h"
 
 namespace stelvane {
 
@@ -183,25 +184,13 @@ private:
 
   // The next line without its line feed; false at the end of the data.
   bool nextLine(std::string_view& Line) {
-    std::size_t searched = 0;
-    for (;;) {
-      const std::string_view data = input.Data();
-      if (const void* feed = std::memchr(data.data() + searched, '\n', data.size() - searched)) {
-        const auto length = static_cast<std::size_t>(static_cast<const char*>(feed) - data.data());
-        Line = data.substr(0, length);
-        input.Consume(length + 1);
-        return true;
-      }
-      searched = data.size();
-      if (!input.More()) {
-        Line = input.Data();
-        if (Line.size() == TInputBuffer::Capacity)
-          throw EFormatError("line " + std::to_string(lineNumber + 1),
-                             "the line is longer than " + std::to_string(TInputBuffer::Capacity) + " bytes");
-        input.Consume(Line.size());
-        return !Line.empty();
-      }
-    }
+    bool whole = true;
+    if (!NextLine(input, Line, whole))
+      return false;
+    if (!whole)
+      throw EFormatError("line " + std::to_string(lineNumber + 1),
+                         "the line is longer than " + std::to_string(TInputBuffer::Capacity) + " bytes");
+    return true;
   }
 
   // Any line, by the full rules.

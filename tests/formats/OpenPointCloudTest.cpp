@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Errors.h"
+#include "formats/InputBuffer.h"
 #include "formats/PointImport.h"
 #include "OpenTestSupport.h"
 
@@ -54,6 +55,8 @@ TEST_F(OpenPointCloudTest, TextErrorsNameTheFileAndLine) {
       {"empty", "", "data.txt: the file holds no points"},
       {"long quote is cut", "1,2,3\n" + std::string(50, 'q') + ",1,1\n",
        "data.txt: line 2: '" + std::string(40, 'q') + "...' is not a number"},
+      {"a line longer than the window", "1,2,3\n" + std::string(TInputBuffer::Capacity, ' ') + "4,5,6\n",
+       "data.txt: line 2: the line is longer than 262144 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
