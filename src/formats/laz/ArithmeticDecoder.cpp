@@ -4,14 +4,6 @@
 
 namespace stelvane {
 
-namespace {
-
-// Writers end a stream with a few zero bytes so that the decoder never needs more; a few are
-// supplied for writers that leave them out, and no more, so garbage cannot go on forever.
-constexpr unsigned mostOverrun = 4;
-
-} // namespace
-
 void TArithmeticDecoder::Start(const std::uint8_t* Begin, const std::uint8_t* End) {
   next = Begin;
   end = End;
@@ -25,10 +17,8 @@ void TArithmeticDecoder::Start(const std::uint8_t* Begin, const std::uint8_t* En
     throw EFormatError("the compressed data are damaged");
 }
 
-std::uint32_t TArithmeticDecoder::pastEnd() {
-  if (++overrun > mostOverrun)
-    throw EFormatError("the compressed data run past the end of their chunk");
-  return 0;
+void TArithmeticDecoder::runsPast() {
+  throw EFormatError("the compressed data run past the end of their chunk");
 }
 
 } // namespace stelvane

@@ -15,7 +15,11 @@ public:
   // Starts on the bytes [Begin, End), which must outlive the decoding.
   void Start(const std::uint8_t* Begin, const std::uint8_t* End);
 
-  std::uint32_t DecodeBit(TBitModel& Model) {
+  // Hot paths are forced inline, so that a caller that copies the decoder into a local keeps its
+  // state in registers from one decision to the next instead of storing and reloading it.
+#define STELVANE_HOT [[gnu::always_inline]] inline
+
+  STELVANE_HOT std::uint32_t DecodeBit(TBitModel& Model) {
     const std::uint32_t x = Model.Bit0Probability * (length >> TBitModel::LengthShift);
     const std::uint32_t bit = value >= x;
     if (bit == 0) {
@@ -31,7 +35,7 @@ public:
     return bit;
   }
 
-  std::uint32_t DecodeSymbol(TSymbolModel& Model) {
+  STELVANE_HOT std::uint32_t DecodeSymbol(TSymbolModel& Model) {
     // The symbol whose share of the interval holds value: the table narrows it down to a few.
     std::uint32_t y = length;
     length >>= TSymbolModel::LengthShift;
@@ -59,15 +63,17 @@ public:
   }
 
   // Bits (1 to 32) raw bits, of equal probability.
-  std::uint32_t ReadBits(unsigned Bits) {
+  STELVANE_HOT std::uint32_t ReadBits(unsigned Bits) {
     if (Bits > 19) {
       const std::uint32_t low = ReadShort();
-      return (ReadBits(Bits - 16) << 16) | low;
+      return (readEqual(Bits - 16) << 16) | low; // at most 16 bits left
     }
     return readEqual(Bits);
   }
-  std::uint32_t ReadShort() { return readEqual(16); }
-  std::uint32_t ReadInt() {
+  STELVANE_HOT std::uint32_t ReadShort() {
+    return readEqual(16);
+  }
+  STELVANE_HOT std::uint32_t ReadInt() {
     const std::uint32_t low = ReadShort();
     return (ReadShort() << 16) | low;
   }
@@ -78,8 +84,11 @@ public:
 
 private:
   static constexpr std::uint32_t minLength = 0x01000000;
+  // Writers end a stream with a few zero bytes so that the decoder never needs more; a few are
+  // supplied for writers that leave them out, and no more, so garbage cannot go on forever.
+  static constexpr unsigned mostOverrun = 4;
 
-  std::uint32_t readEqual(unsigned Bits) {
+  STELVANE_HOT std::uint32_t readEqual(unsigned Bits) {
     const std::uint32_t symbol = value / (length >>= Bits);
     value -= length * symbol;
     renormalize();
@@ -88,7 +97,7 @@ private:
 
   // Widens the interval to at least minLength by shifting in whole bytes: as many as the
   // length's leading zero bytes, taken at once without a data-dependent branch.
-  void renormalize() {
+  STELVANE_HOT void renormalize() {
     const unsigned bytes = static_cast<unsigned>(__builtin_clz(length | 1)) >> 3; // 0 to 3
     if (end - next >= 4) [[likely]] {
       std::uint32_t word;
@@ -106,12 +115,16 @@ private:
     }
   }
 
-  std::uint32_t nextByte() {
+  STELVANE_HOT std::uint32_t nextByte() {
     if (next != end) [[likely]]
       return *next++;
-    return pastEnd();
+    // Static, so that the decoder's address does not escape even on this path.
+    if (++overrun > mostOverrun)
+      runsPast();
+    return 0;
   }
-  std::uint32_t pastEnd();
+  [[noreturn, gnu::cold]] static void runsPast();
+#undef STELVANE_HOT
 
   const std::uint8_t* next = nullptr;
   const std::uint8_t* end = nullptr;

@@ -19,7 +19,7 @@ void TGpsTime11Decoder::Start(const std::uint8_t* Item) {
 
 // A time far from the last: its upper half predicted from the last, its lower half raw. It
 // starts a new sequence.
-void TGpsTime11Decoder::decodeFull(TArithmeticDecoder& Decoder) {
+inline void TGpsTime11Decoder::decodeFull(TArithmeticDecoder& Decoder) {
   newest = (newest + 1) & 3;
   const auto upper =
       static_cast<std::uint32_t>(time.Decode(Decoder, static_cast<std::int32_t>(lastTime[current] >> 32), 8));
@@ -37,7 +37,8 @@ void TGpsTime11Decoder::countExtreme(std::int32_t Diff) {
   }
 }
 
-void TGpsTime11Decoder::Decode(TArithmeticDecoder& Decoder, std::uint8_t* Item) {
+void TGpsTime11Decoder::Decode(TArithmeticDecoder& Shared, std::uint8_t* Item) {
+  TArithmeticDecoder Decoder = Shared; // in registers while this item decodes
   // A switch to another sequence is followed by that sequence's own code, hence the loop.
   for (;;) {
     if (lastDiff[current] == 0) {
@@ -90,6 +91,7 @@ void TGpsTime11Decoder::Decode(TArithmeticDecoder& Decoder, std::uint8_t* Item) 
     break;
   }
   std::memcpy(Item, &lastTime[current], Size);
+  Shared = Decoder;
 }
 
 } // namespace stelvane

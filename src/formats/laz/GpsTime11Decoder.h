@@ -20,7 +20,7 @@ private:
   static constexpr std::uint32_t unchanged = most - least + 1, full = most - least + 2,
                                  symbols = most - least + 6;
 
-  void decodeFull(TArithmeticDecoder& Decoder);
+  [[gnu::always_inline]] inline void decodeFull(TArithmeticDecoder& Decoder);
   void countExtreme(std::int32_t Diff);
 
   unsigned current = 0; // the sequence the last time belongs to

@@ -19,7 +19,8 @@ public:
   void Reset() noexcept;
 
   // The integer predicted as Prediction, in statistics Context (below Contexts).
-  std::int32_t Decode(TArithmeticDecoder& Decoder, std::int32_t Prediction, unsigned Context = 0) {
+  [[gnu::always_inline]] std::int32_t Decode(TArithmeticDecoder& Decoder, std::int32_t Prediction,
+                                             unsigned Context = 0) {
     std::uint32_t real =
         static_cast<std::uint32_t>(Prediction) + readCorrection(Decoder, fresh(bitLengths, Context));
     // Wrap into the range (a no-op at 32 bits, where the range is all of uint32).
@@ -34,7 +35,7 @@ public:
   unsigned K() const noexcept { return k; }
 
 private:
-  std::uint32_t readCorrection(TArithmeticDecoder& Decoder, TSymbolModel& BitLength) {
+  [[gnu::always_inline]] std::uint32_t readCorrection(TArithmeticDecoder& Decoder, TSymbolModel& BitLength) {
     k = Decoder.DecodeSymbol(BitLength);
     if (k == 0)
       return Decoder.DecodeBit(zeroCorrection);

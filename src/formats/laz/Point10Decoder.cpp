@@ -21,6 +21,17 @@ template <typename T> void setField(std::uint8_t* Item, unsigned At, T Value) {
   std::memcpy(Item + At, &Value, sizeof Value);
 }
 
+// The next value of a byte field, by the model of its last value, made when first needed.
+template <typename TModels>
+[[gnu::always_inline]] inline std::uint8_t decodeByte(TArithmeticDecoder& Decoder, TModels& Models,
+                                                      std::uint8_t Last) {
+  if (!Models[Last]) {
+    Models[Last] = std::make_unique<TSymbolModel>(256);
+    Models[Last]->Reset();
+  }
+  return static_cast<std::uint8_t>(Decoder.DecodeSymbol(*Models[Last]));
+}
+
 } // namespace
 
 TPoint10Decoder::TPoint10Decoder() = default;
@@ -48,15 +59,8 @@ void TPoint10Decoder::Start(const std::uint8_t* Item) {
   z.Reset();
 }
 
-std::uint8_t TPoint10Decoder::decodeByte(TArithmeticDecoder& Decoder, TModels& Models, std::uint8_t Last) {
-  if (!Models[Last]) {
-    Models[Last] = std::make_unique<TSymbolModel>(256);
-    Models[Last]->Reset();
-  }
-  return static_cast<std::uint8_t>(Decoder.DecodeSymbol(*Models[Last]));
-}
-
-void TPoint10Decoder::Decode(TArithmeticDecoder& Decoder, std::uint8_t* Item) {
+void TPoint10Decoder::Decode(TArithmeticDecoder& Shared, std::uint8_t* Item) {
+  TArithmeticDecoder Decoder = Shared; // in registers while this item decodes
   const std::uint32_t changed = Decoder.DecodeSymbol(changedValues);
   unsigned r = last[atReturns] & 7;
   unsigned n = (last[atReturns] >> 3) & 7;
@@ -109,6 +113,7 @@ void TPoint10Decoder::Decode(TArithmeticDecoder& Decoder, std::uint8_t* Item) {
   lastHeight[l] = height;
 
   std::memcpy(Item, last, Size);
+  Shared = Decoder;
 }
 
 } // namespace stelvane

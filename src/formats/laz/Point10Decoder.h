@@ -22,8 +22,6 @@ public:
 
 private:
   using TModels = std::array<std::unique_ptr<TSymbolModel>, 256>;
-  static std::uint8_t decodeByte(TArithmeticDecoder& Decoder, TModels& Models, std::uint8_t Last);
-
   std::uint8_t last[Size] = {};
   std::uint16_t lastIntensity[16] = {};
   TStreamingMedian5 lastXDiff[16];

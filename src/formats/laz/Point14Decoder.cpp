@@ -62,13 +62,16 @@ void TPoint14Decoder::Start(const std::uint8_t* Item, const std::uint8_t* XyBegi
   used.fill(false);
   current = (Item[15] >> 4) & 3;
   startChannel(current, first);
-  xy.Start(XyBegin, XyEnd);
+  xyLayer.Start(XyBegin, XyEnd);
   zChanges = ZBegin != ZEnd;
   if (zChanges)
-    z.Start(ZBegin, ZEnd);
+    zLayer.Start(ZBegin, ZEnd);
 }
 
 void TPoint14Decoder::Decode(std::uint8_t* Item) {
+  // Copies in registers while this point decodes.
+  TArithmeticDecoder xy = xyLayer;
+  TArithmeticDecoder z = zLayer;
   TChannel* c = channels[current].get();
   // The kind of the last return (single, first, last, between) and whether its time changed.
   unsigned lastKind = c->Last.ReturnNumber == 1 ? 1 : 0;
@@ -133,6 +136,8 @@ void TPoint14Decoder::Decode(std::uint8_t* Item) {
   std::memcpy(Item + 4, &c->Last.Y, 4);
   std::memcpy(Item + 8, &c->Last.Z, 4);
   Item[14] = static_cast<std::uint8_t>(r | n << 4);
+  xyLayer = xy;
+  zLayer = z;
 }
 
 } // namespace stelvane

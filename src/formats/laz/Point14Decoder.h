@@ -50,8 +50,8 @@ private:
 
   void startChannel(unsigned Channel, const TLastPoint& From);
 
-  TArithmeticDecoder xy;
-  TArithmeticDecoder z;
+  TArithmeticDecoder xyLayer;
+  TArithmeticDecoder zLayer;
   bool zChanges = false;
   std::array<std::unique_ptr<TChannel>, 4> channels;
   std::array<bool, 4> used{};
