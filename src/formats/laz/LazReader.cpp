@@ -136,6 +136,7 @@ public:
           Sink.Take({points.get() + pointStarts[handed], chunks[handed].Points});
         } catch (...) {
           sinkError = std::current_exception();
+          next = count; // nothing after it will be used
         }
         ++handed;
       }
