@@ -23,8 +23,10 @@ function(stelvane_add_test name)
   stelvane_target_defaults(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   # Parameterised tests are named by their name generators alone, not by the bytes of the parameter.
+  # A test that skips itself (its data absent, say) shows as skipped in CTest's summary.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
+                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+                                  ${ARG_PROPERTIES})
 endfunction()
 
 # stelvane_add_fuzzer(NAME source... [LIBS lib...]): one libFuzzer program.
