@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "formats/InputBuffer.h"
+#include "scene/GridAxis.h"
 
 namespace stelvane {
 
@@ -38,24 +39,5 @@ TLasHeader ReadLasHeader(TInputBuffer& Input);
 // Consumes Input up to the byte at Offset of its stream; throws EFormatError when the stream
 // ends first, as it would end before the point data.
 void SkipToPointData(TInputBuffer& Input, std::uint64_t Offset);
-
-// How one coordinate comes from a record's integer: Value x scale + offset.
-class TLasAxis {
-public:
-  TLasAxis(double Scale, double Offset);
-
-  double operator()(std::int32_t Value) const noexcept {
-    if (decimal)
-      return static_cast<double>(Value + offsetUnits) / divisor;
-    return static_cast<double>(Value * scale + offset);
-  }
-
-private:
-  long double scale;
-  long double offset;
-  bool decimal = false;
-  double divisor = 1;
-  std::int64_t offsetUnits = 0;
-};
 
 } // namespace stelvane

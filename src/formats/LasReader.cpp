@@ -17,12 +17,11 @@ void ReadLas(TInputBuffer& Input, const TSourceSize& Size, TPointCollector& Poin
   }
   SkipToPointData(Input, header.PointOffset);
   const std::size_t length = header.RecordLength;
+  Points.Grid({TGridAxis(header.Scale[0], header.Offset[0]), TGridAxis(header.Scale[1], header.Offset[1]),
+               TGridAxis(header.Scale[2], header.Offset[2])});
   // A header may claim more than the file holds: room for no more than the rest could hold.
   Points.Expect(header.Count,
                 (Size.Most - std::min<std::uint64_t>(Size.Most, header.PointOffset)) / length + 1);
-  const TLasAxis axes[3] = {{header.Scale[0], header.Offset[0]},
-                            {header.Scale[1], header.Offset[1]},
-                            {header.Scale[2], header.Offset[2]}};
   const TLasFieldPlaces places = LasFieldPlaces(header.Format);
   PointLook look;
   look.Has = paIntensity | paClass;
@@ -44,9 +43,8 @@ void ReadLas(TInputBuffer& Input, const TSourceSize& Size, TPointCollector& Poin
         look.Green = LoadLittle<std::uint16_t>(record + places.RgbAt + 2);
         look.Blue = LoadLittle<std::uint16_t>(record + places.RgbAt + 4);
       }
-      if (!Points.Add(axes[0](LoadLittle<std::int32_t>(record)),
-                      axes[1](LoadLittle<std::int32_t>(record + 4)),
-                      axes[2](LoadLittle<std::int32_t>(record + 8)), look))
+      if (!Points.AddSteps(LoadLittle<std::int32_t>(record), LoadLittle<std::int32_t>(record + 4),
+                           LoadLittle<std::int32_t>(record + 8), look))
         throw EFormatError(RecordPlace("point", done + i + 1, header.Count), "a coordinate is infinite");
     }
     Input.Consume(static_cast<std::size_t>(step * length));

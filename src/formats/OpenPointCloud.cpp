@@ -56,7 +56,7 @@ void readPoints(TFormat Format, TInputBuffer& Input, const TSourceSize& Size, TP
   }
 }
 
-PointSet openFile(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress,
+CloudPoints openFile(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress,
                   const OpenWarning& Warn) {
   const std::filesystem::path path(FileName);
   std::string extension = lowerCase(path.extension().string());
@@ -90,8 +90,8 @@ PointSet openFile(const std::string& FileName, int BitmapHeight, const OpenProgr
 
 } // namespace
 
-PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress,
-                        const OpenWarning& Warn) {
+CloudPoints OpenCloud(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress,
+                      const OpenWarning& Warn) {
   const std::string shown = std::filesystem::path(FileName).filename().string();
   const std::string name = shown.empty() ? FileName : shown;
   OpenWarning named;
@@ -106,6 +106,11 @@ PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const Ope
   } catch (const std::bad_alloc&) {
     throw EStelvaneError(name + ": " + EOutOfMemory().what());
   }
+}
+
+PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress,
+                        const OpenWarning& Warn) {
+  return OpenCloud(FileName, BitmapHeight, Progress, Warn).Decoded();
 }
 
 } // namespace stelvane

@@ -1,6 +1,8 @@
 #include "formats/PointCollector.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -12,8 +14,7 @@ namespace stelvane {
 
 namespace {
 
-constexpr std::uint64_t firstGrowth = 1024;
-constexpr std::uint64_t quietlyAllowed = (std::uint64_t(16) << 20) / sizeof(ScenePoint); // points in 16 MiB
+constexpr std::uint64_t quietlyAllowed = (std::uint64_t(16) << 20) / 32; // points in 16 MiB at most
 
 // "9.6 GB", "300 million": rounded to one decimal, without a trailing ".0".
 std::string rounded(double Value, const char* Unit) {
@@ -53,21 +54,18 @@ bool TPointCollector::notFinite(double X, double Y, double Z) noexcept {
 // Room for Count points, in huge pages where the system has them: faulting fresh memory in page
 // by page can cost more than reading the file.
 void TPointCollector::reserve(std::uint64_t Count) {
-  if (Count <= points.capacity())
+  if (Count <= cloud.Capacity())
     return;
   // Refused here rather than by the system's out-of-memory killer once the pages are touched.
   // Asking costs about a millisecond, more than a small file takes to read.
+  const std::uint64_t perPoint = cloud.BytesPerPoint();
   const std::uint64_t available = Count <= quietlyAllowed ? UINT64_MAX : AvailableMemoryBytes();
-  if (Count > points.max_size() || Count > available / sizeof(ScenePoint)) {
-    const std::uint64_t needed = Count > UINT64_MAX / sizeof(ScenePoint) ? UINT64_MAX : Count * sizeof(ScenePoint);
+  if (Count > PTRDIFF_MAX / 24 || Count > available / perPoint) {
+    const std::uint64_t needed = Count > UINT64_MAX / perPoint ? UINT64_MAX : Count * perPoint;
     throw EFormatError("needs " + bytesText(needed) + " for " + pointsText(Count) + "; " + bytesText(available) +
                        " are available");
   }
-  PointSet bigger;
-  bigger.reserve(Count);
-  AdviseHugePages(bigger.data(), Count * sizeof(ScenePoint));
-  bigger.assign(points.begin(), points.end());
-  points.swap(bigger);
+  cloud.Reserve(static_cast<std::size_t>(Count));
 }
 
 void TPointCollector::Expect(std::uint64_t Count, std::uint64_t Bound) {
@@ -75,30 +73,59 @@ void TPointCollector::Expect(std::uint64_t Count, std::uint64_t Bound) {
 }
 
 void TPointCollector::Guess(std::uint64_t Count) {
-  if (Count <= quietlyAllowed || Count <= AvailableMemoryBytes() / 2 / sizeof(ScenePoint))
+  if (Count <= quietlyAllowed || Count <= AvailableMemoryBytes() / 2 / cloud.BytesPerPoint())
     reserve(Count);
 }
 
+void TPointCollector::Grid(const std::array<TGridAxis, 3>& Axes) {
+  axes = Axes;
+  // Kept as steps only where every step has a finite value, so that no stored point is infinite.
+  for (const TGridAxis& axis : Axes)
+    if (!std::isfinite(axis(INT32_MIN)) || !std::isfinite(axis(INT32_MAX)))
+      return;
+  if (cloud.Size() != 0)
+    return;
+  const std::size_t room = cloud.Capacity();
+  cloud = CloudBuilder(Axes);
+  cloud.Reserve(room);
+  gridded = true;
+}
+
+// Values after steps: the steps so far become values.
+void TPointCollector::ungrid() {
+  CloudBuilder values(CloudForm::Double);
+  values.Reserve(cloud.Capacity());
+  const CloudPoints steps = cloud.Finish({CentredAxis{0, 1}, CentredAxis{0, 1}, CentredAxis{0, 1}});
+  for (std::size_t i = 0; i < steps.Size(); ++i) {
+    const ScenePoint p = steps.At(i);
+    values.AddValues(p, p.X, p.Y, p.Z);
+    extremes.Include(p);
+  }
+  cloud = std::move(values);
+  gridded = false;
+}
+
 bool TPointCollector::scaleKept() noexcept {
-  for (ScenePoint& p : points)
-    if (p.Has & paColour) {
-      p.Red = Narrow(p.Red);
-      p.Green = Narrow(p.Green);
-      p.Blue = Narrow(p.Blue);
+  cloud.EditLooks([](ScenePoint& P) {
+    if (P.Has & paColour) {
+      P.Red = Narrow(P.Red);
+      P.Green = Narrow(P.Green);
+      P.Blue = Narrow(P.Blue);
     }
+  });
   scaled = true;
   return true;
 }
 
-void TPointCollector::grow() {
-  reserve(std::max<std::uint64_t>(firstGrowth, points.capacity() + points.capacity() / 2));
-}
-
-PointSet TPointCollector::Finish(int BitmapHeight) {
-  if (points.empty())
+CloudPoints TPointCollector::Finish(int BitmapHeight) {
+  if (cloud.Size() == 0)
     throw EFormatError("the file holds no points");
-  CentreAndScale(points, extremes, BitmapHeight, TFlatExtent::feCentre);
-  return std::move(points);
+  if (gridded)
+    for (int axis = 0; axis < 3; ++axis) {
+      extremes.Axis[axis].Include(cloud.GridValue(axis, cloud.Low(axis)));
+      extremes.Axis[axis].Include(cloud.GridValue(axis, cloud.High(axis)));
+    }
+  return cloud.Finish(CentredAxes(extremes, BitmapHeight, TFlatExtent::feCentre));
 }
 
 } // namespace stelvane

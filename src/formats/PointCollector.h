@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
 #include "formats/PointLook.h"
 #include "formats/PointScaling.h"
+#include "scene/CloudBuilder.h"
 #include "scene/ScenePoint.h"
 
 namespace stelvane {
@@ -28,17 +30,25 @@ public:
     // One test for all three: the difference of a value and itself is 0 only when it is finite.
     if (!((X - X) + (Y - Y) + (Z - Z) == 0))
       return notFinite(X, Y, Z);
-    if (points.size() == points.capacity()) [[unlikely]]
-      grow();
-    ScenePoint point{penUp, X, Y, -Z};
-    point.Has = Look.Has;
-    point.Intensity = Look.Intensity;
-    point.Class = Look.Class;
-    if (Look.Has & paColour)
-      setColour(point, Look);
-    points.push_back(point);
+    if (gridded) [[unlikely]]
+      ungrid();
+    cloud.AddValues(head(Look), X, Y, -Z);
     penUp = 0;
-    extremes.Include(point);
+    extremes.Axis[0].Include(X);
+    extremes.Axis[1].Include(Y);
+    extremes.Axis[2].Include(-Z);
+    return true;
+  }
+
+  // Coordinates from now on come in whole steps of these axes, as LAS records hold them; they
+  // are kept so. Before the first point only.
+  void Grid(const std::array<TGridAxis, 3>& Axes);
+  // A point in grid steps (after Grid): the point of file coordinates Axes(X), Axes(Y), Axes(Z).
+  bool AddSteps(std::int32_t X, std::int32_t Y, std::int32_t Z, const PointLook& Look) {
+    if (!gridded) [[unlikely]]
+      return Add(axes[0](X), axes[1](Y), axes[2](Z), Look);
+    cloud.AddSteps(head(Look), X, Y, Z);
+    penUp = 0;
     return true;
   }
 
@@ -53,10 +63,21 @@ public:
 
   // The points, centred and scaled as the import does; a coordinate all points share stays at
   // 0. Throws EFormatError when the file held no point.
-  PointSet Finish(int BitmapHeight);
+  CloudPoints Finish(int BitmapHeight);
 
 private:
   bool notFinite(double X, double Y, double Z) noexcept;
+  ScenePoint head(const PointLook& Look) noexcept {
+    ScenePoint point;
+    point.PenUp = penUp;
+    point.Has = Look.Has;
+    point.Intensity = Look.Intensity;
+    point.Class = Look.Class;
+    if (Look.Has & paColour)
+      setColour(point, Look);
+    return point;
+  }
+  void ungrid();
   void setColour(ScenePoint& Point, const PointLook& Look) noexcept {
     if (wide && (scaled || ((Look.Red | Look.Green | Look.Blue) > 255 && scaleKept()))) {
       Point.Red = Narrow(Look.Red);
@@ -73,8 +94,11 @@ private:
   void grow();
   void reserve(std::uint64_t Count);
 
-  PointSet points;
+  // Values that fit single precision are kept so until one does not.
+  CloudBuilder cloud{CloudForm::Single};
   TPointExtremes extremes;
+  bool gridded = false;
+  std::array<TGridAxis, 3> axes{TGridAxis(1, 0), TGridAxis(1, 0), TGridAxis(1, 0)};
   std::uint8_t penUp = 1;
   bool wide = false;   // colours come in 16 bits a channel
   bool scaled = false; // and one above 255 was seen: they are scaled to 8 bits

@@ -22,18 +22,21 @@ long double scaleFor(long double Span, long double Extent, TFlatExtent Flat) {
 
 } // namespace
 
-void CentreAndScale(PointSet& Points, const TPointExtremes& Extremes, int BitmapHeight, TFlatExtent Flat) {
+std::array<CentredAxis, 3> CentredAxes(const TPointExtremes& Extremes, int BitmapHeight, TFlatExtent Flat) {
   const auto s = static_cast<long double>(static_cast<long long>(BitmapHeight) * 8 / 20);
   const long double zs = scaleFor(s, Extremes.Axis[2].Extent(), Flat);
   const long double xys =
       scaleFor(2 * s, std::max(Extremes.Axis[0].Extent(), Extremes.Axis[1].Extent()), Flat);
-  const long double cx = Extremes.Axis[0].Centre();
-  const long double cy = Extremes.Axis[1].Centre();
-  const long double cz = Extremes.Axis[2].Centre();
+  return {CentredAxis{Extremes.Axis[0].Centre(), xys}, CentredAxis{Extremes.Axis[1].Centre(), xys},
+          CentredAxis{Extremes.Axis[2].Centre(), zs}};
+}
+
+void CentreAndScale(PointSet& Points, const TPointExtremes& Extremes, int BitmapHeight, TFlatExtent Flat) {
+  const std::array<CentredAxis, 3> axes = CentredAxes(Extremes, BitmapHeight, Flat);
   for (ScenePoint& point : Points) {
-    point.X = static_cast<double>((point.X - cx) * xys);
-    point.Y = static_cast<double>((point.Y - cy) * xys);
-    point.Z = static_cast<double>((point.Z - cz) * zs);
+    point.X = axes[0](point.X);
+    point.Y = axes[1](point.Y);
+    point.Z = axes[2](point.Z);
   }
 }
 

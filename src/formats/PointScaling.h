@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
+#include "scene/CloudPoints.h"
 #include "scene/ScenePoint.h"
 
 namespace stelvane {
@@ -38,6 +40,9 @@ struct TPointExtremes {
 // What a scale does with a coordinate that all points share (zero extent): divide by zero as
 // the import does, or leave that coordinate at 0 as an open does.
 enum class TFlatExtent : std::uint8_t { feDivideByZero, feCentre };
+
+// The centre and scale of each axis that CentreAndScale applies.
+std::array<CentredAxis, 3> CentredAxes(const TPointExtremes& Extremes, int BitmapHeight, TFlatExtent Flat);
 
 // Centres the points on the origin and scales them to the view of a bitmap BitmapHeight pixels
 // high: the wider of the X and Y extents becomes -s to s and the Z extent -s/2 to s/2, s being

@@ -385,7 +385,7 @@ TEST_F(PlyReaderTest, MoreThanMemoryCanHoldIsRefusedBeforeReading) {
                                                  "property float x\nproperty float y\nproperty float z\nend_header\n");
   std::filesystem::resize_file(path, 1200000000100);
   const std::string message = open(path).Message;
-  EXPECT_TRUE(message.starts_with("huge.ply: needs 3.2 TB for 100 billion points; ")) << message;
+  EXPECT_TRUE(message.starts_with("huge.ply: needs 1.6 TB for 100 billion points; ")) << message;
   EXPECT_TRUE(message.ends_with(" are available")) << message;
 }
 

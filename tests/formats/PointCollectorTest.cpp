@@ -32,7 +32,7 @@ std::vector<TColour> kept(const std::vector<TColour>& Given, bool Wide) {
   for (const TColour& c : Given)
     collector.Add(x++, 0, 0, coloured(c));
   std::vector<TColour> result;
-  for (const ScenePoint& p : collector.Finish(800))
+  for (const ScenePoint& p : collector.Finish(800).Decoded())
     result.push_back({p.Red, p.Green, p.Blue});
   return result;
 }
@@ -99,7 +99,7 @@ TEST(PointCollectorTest, AttributesTravelWithTheirPointAndPenUp) {
   EXPECT_FALSE(collector.Add(std::numeric_limits<double>::infinity(), 0, 0, look));
   ASSERT_TRUE(
       collector.Add(2, 2, 2, coloured({300, 0, 0}))); // scales the first point's colour, not the second's
-  const PointSet points = collector.Finish(800);
+  const PointSet points = collector.Finish(800).Decoded();
   ASSERT_EQ(points.size(), 3u);
   EXPECT_EQ(points[0].Has, paColour | paIntensity | paClass);
   EXPECT_EQ(points[0].Intensity, 65535);

@@ -246,9 +246,9 @@ namespace {
 class TCollectingSink : public TLazPointSink {
 public:
   TCollectingSink(const TLasHeader& Header, TPointCollector& Points)
-      : count(Header.Count), points(Points), axes{{Header.Scale[0], Header.Offset[0]},
-                                                  {Header.Scale[1], Header.Offset[1]},
-                                                  {Header.Scale[2], Header.Offset[2]}} {
+      : count(Header.Count), points(Points) {
+    points.Grid({TGridAxis(Header.Scale[0], Header.Offset[0]), TGridAxis(Header.Scale[1], Header.Offset[1]),
+                 TGridAxis(Header.Scale[2], Header.Offset[2])});
     look.Has = paIntensity | paClass;
     if (LasFieldPlaces(Header.Format).RgbAt != 0) {
       look.Has |= paColour;
@@ -266,7 +266,7 @@ public:
       look.Red = p.Red;
       look.Green = p.Green;
       look.Blue = p.Blue;
-      if (!points.Add(axes[0](p.X), axes[1](p.Y), axes[2](p.Z), look))
+      if (!points.AddSteps(p.X, p.Y, p.Z, look))
         throw EFormatError(RecordPlace("point", done, count), "a coordinate is infinite");
     }
   }
@@ -275,7 +275,6 @@ private:
   std::uint64_t count;
   std::uint64_t done = 0;
   TPointCollector& points;
-  TLasAxis axes[3];
   PointLook look;
 };
 

@@ -1,0 +1,135 @@
+#include "scene/CloudBuilder.h"
+
+#include "common/HugePages.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace stelvane {
+
+namespace {
+
+// Tables of placed coordinates are made for grids of at most this many steps an axis (32 MB):
+// a draw then looks each coordinate up instead of dividing and scaling it.
+constexpr std::int64_t tableSteps = std::int64_t(1) << 22;
+constexpr std::size_t firstGrowth = 1024;
+
+template <typename T> void reserveIn(std::vector<T>& Values, std::size_t Count) {
+  if (Count <= Values.capacity())
+    return;
+  std::vector<T> bigger;
+  bigger.reserve(Count);
+  AdviseHugePages(bigger.data(), Count * sizeof(T));
+  bigger.assign(Values.begin(), Values.end());
+  Values.swap(bigger);
+}
+
+} // namespace
+
+CloudBuilder::CloudBuilder(const std::array<TGridAxis, 3>& Axes) {
+  cloud.form = CloudForm::Grid;
+  cloud.grid = Axes;
+}
+
+CloudBuilder::CloudBuilder(CloudForm Form) {
+  cloud.form = Form == CloudForm::Grid ? CloudForm::Double : Form;
+}
+
+void CloudBuilder::Reserve(std::size_t Count) {
+  if (Count <= capacity)
+    return;
+  switch (cloud.form) {
+  case CloudForm::Grid:
+    reserveIn(cloud.steps, 3 * Count);
+    break;
+  case CloudForm::Single:
+    reserveIn(cloud.singles, 3 * Count);
+    break;
+  case CloudForm::Double:
+    reserveIn(cloud.doubles, 3 * Count);
+    break;
+  }
+  if (wide)
+    reserveIn(cloud.wideWords, Count);
+  else
+    reserveIn(cloud.words, Count);
+  capacity = Count;
+}
+
+void CloudBuilder::grow() { Reserve(std::max(firstGrowth, capacity + capacity / 2)); }
+
+std::uint64_t CloudBuilder::wideWord(const ScenePoint& Head) noexcept {
+  std::uint64_t word = 0;
+  std::memcpy(&word, static_cast<const void*>(&Head), sizeof word);
+  return word;
+}
+
+// Colour, or intensity with class, fit beside the pen bit; all three need a wide word.
+void CloudBuilder::chooseLooks(std::uint8_t Has) noexcept {
+  cloud.has = Has;
+  if ((Has & paColour) && (Has & (paIntensity | paClass)))
+    widenLooks();
+}
+
+void CloudBuilder::widenLooks() {
+  std::vector<std::uint64_t> wider;
+  wider.reserve(std::max(capacity, cloud.count + 1));
+  for (std::size_t i = 0; i < cloud.count; ++i) {
+    ScenePoint head;
+    cloud.fillLooks(i, 1, &head);
+    wider.push_back(wideWord(head));
+  }
+  cloud.wideWords.swap(wider);
+  std::vector<std::uint32_t>().swap(cloud.words);
+  wide = true;
+}
+
+void CloudBuilder::widenToDoubles() {
+  std::vector<double> values;
+  values.reserve(3 * std::max(capacity, cloud.count + 1));
+  values.assign(cloud.singles.begin(), cloud.singles.end());
+  std::vector<float>().swap(cloud.singles);
+  cloud.doubles.swap(values);
+  cloud.form = CloudForm::Double;
+}
+
+void CloudBuilder::EditLooks(const std::function<void(ScenePoint&)>& Edit) {
+  for (std::size_t i = 0; i < cloud.count; ++i) {
+    ScenePoint head;
+    cloud.fillLooks(i, 1, &head);
+    Edit(head);
+    if (wide)
+      cloud.wideWords[i] = wideWord(head);
+    else
+      cloud.words[i] = compactWord(head);
+  }
+}
+
+CloudPoints CloudBuilder::Finish(const std::array<CentredAxis, 3>& Axes) {
+  cloud.placed = Axes;
+  switch (cloud.form) {
+  case CloudForm::Grid:
+    for (int axis = 0; axis < 3; ++axis) {
+      if (cloud.count == 0 || std::int64_t(high[axis]) - low[axis] >= tableSteps)
+        continue;
+      std::vector<double>& table = cloud.gridTables[std::size_t(axis)];
+      table.resize(std::size_t(std::int64_t(high[axis]) - low[axis] + 1));
+      for (std::size_t k = 0; k < table.size(); ++k)
+        table[k] = Axes[std::size_t(axis)](GridValue(axis, std::int32_t(low[axis] + std::int64_t(k))));
+      cloud.gridLow[std::size_t(axis)] = low[axis];
+    }
+    break;
+  case CloudForm::Single:
+    break;
+  case CloudForm::Double:
+    for (std::size_t i = 0; i < cloud.doubles.size(); ++i)
+      cloud.doubles[i] = Axes[i % 3](cloud.doubles[i]);
+    break;
+  }
+  CloudPoints done = std::move(cloud);
+  cloud = CloudPoints{};
+  capacity = 0;
+  return done;
+}
+
+} // namespace stelvane
