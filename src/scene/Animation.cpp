@@ -19,6 +19,19 @@ void TurnScene(Scene& S) noexcept {
   const TurnAngle a = AnimationStepAngle();
   TurnPoints(S.DataPoints, a.Sin, a.Cos);
   TurnPoints(S.SpherePoints, a.Sin, a.Cos);
+  TurnView(S, StepDegrees);
+}
+
+void TurnView(Scene& S, double Degrees) noexcept {
+  double angle = std::fmod(S.ViewAngle + Degrees, 360.0);
+  if (angle < 0)
+    angle += 360;
+  S.ViewAngle = angle == 360 ? 0 : angle;
+}
+
+TurnAngle ViewTurn(double Degrees) noexcept {
+  const double angle = Degrees * std::numbers::pi / 180;
+  return {std::sin(angle), std::cos(angle)};
 }
 
 } // namespace stelvane

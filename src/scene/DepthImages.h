@@ -3,6 +3,7 @@
 #include "common/HugePages.h"
 #include "raster/ClippedLine.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstddef>
@@ -30,6 +31,13 @@ public:
   // Beside each centre key, what the point that drew it needs to be painted, where the drawing
   // kept it.
   static constexpr std::uint32_t UnknownValue = 0xFFFFFFFFu;
+
+  // Every key 0 and every value unknown again, as when made.
+  void Clear() noexcept {
+    std::fill(keys.begin(), keys.end(), 0);
+    std::fill(centreKeys.begin(), centreKeys.end(), 0);
+    std::fill(centreValues.begin(), centreValues.end(), UnknownValue);
+  }
 
   int Width() const noexcept { return width; }
   int Height() const noexcept { return height; }

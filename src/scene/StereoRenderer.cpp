@@ -71,7 +71,86 @@ struct InkSink {
   }
 };
 
+// One point of a polyline: it starts a polyline where the pen is up or the point before had no
+// drawable projection, and otherwise draws the segment to it.
+template <typename Sink>
+void linePoint(const TiltedView& View, const ScenePoint& P, std::size_t Record, EyePens& Prev, bool& PrevDrawable,
+               Sink& S) noexcept {
+  EyePens at;
+  if (!projectPens(View, P, at.Red, at.Cyan)) {
+    PrevDrawable = false; // the next drawable point starts a polyline
+    return;
+  }
+  if (P.PenUp || !PrevDrawable)
+    S.Start(P, at, Record);
+  else
+    S.Segment(P, Prev, at, Record);
+  Prev = at;
+  PrevDrawable = true;
+}
+
+// Bits reversed: the order in which a sample takes a cloud's units.
+std::uint64_t reversed(std::uint64_t V) noexcept {
+  V = (V >> 1 & 0x5555555555555555u) | (V & 0x5555555555555555u) << 1;
+  V = (V >> 2 & 0x3333333333333333u) | (V & 0x3333333333333333u) << 2;
+  V = (V >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (V & 0x0F0F0F0F0F0F0F0Fu) << 4;
+  return __builtin_bswap64(V);
+}
+
+// The drawing order of an opened cloud's units (blocks of dots, or groups of whole polylines in
+// a line draw): position P is the unit whose number is P with its bits reversed, so that the
+// first 2^k positions take every 2^(Bits - k)-th unit and any prefix is spread evenly over the
+// whole cloud. Positions whose reversed number lies past the last unit take nothing.
+struct CloudOrder {
+  const CloudPoints* Cloud = nullptr;
+  bool Lines = false;
+  std::uint64_t Units = 0;
+  int Bits = 0;
+
+  CloudOrder() = default;
+  CloudOrder(const CloudPoints& C, bool AsLines)
+      : Cloud(&C), Lines(AsLines),
+        Units(AsLines ? C.LineGroups().size() : (C.Size() + CloudPoints::BlockPoints - 1) / CloudPoints::BlockPoints),
+        Bits(Units > 1 ? std::bit_width(Units - 1) : 0) {}
+
+  std::uint64_t Positions() const noexcept { return Cloud && Cloud->Size() > 0 ? std::uint64_t(1) << Bits : 0; }
+  // The points of the unit at position P; false when it takes none.
+  bool Unit(std::uint64_t P, std::size_t& Begin, std::size_t& End) const noexcept {
+    const std::uint64_t unit = Bits == 0 ? 0 : reversed(P) >> (64 - Bits);
+    if (unit >= Units)
+      return false;
+    if (Lines) {
+      const std::vector<std::uint64_t>& groups = Cloud->LineGroups();
+      Begin = std::size_t(groups[unit]);
+      End = unit + 1 < groups.size() ? std::size_t(groups[unit + 1]) : Cloud->Size();
+    } else {
+      Begin = std::size_t(unit) * CloudPoints::BlockPoints;
+      End = std::min(Cloud->Size(), Begin + CloudPoints::BlockPoints);
+    }
+    return true;
+  }
+  // About how many points Count positions take.
+  std::size_t PointsIn(std::uint64_t Count) const noexcept {
+    return Positions() == 0 ? 0 : std::size_t(static_cast<long double>(Cloud->Size()) * Count / Positions());
+  }
+  // The positions that take about Points points (at least one).
+  std::uint64_t PositionsFor(std::size_t Points) const noexcept {
+    if (Positions() == 0 || Points >= Cloud->Size())
+      return Positions();
+    const long double n = std::ceil(static_cast<long double>(Points) * Positions() / Cloud->Size());
+    return std::clamp<std::uint64_t>(std::uint64_t(n), 1, Positions());
+  }
+};
+
 } // namespace
+
+// What of an opened cloud a draw takes: drawing-order positions From .. To - 1; and whether it
+// draws the point sets too (a refinement adds cloud points alone).
+struct StereoRenderer::Share {
+  std::uint64_t From = 0;
+  std::uint64_t To = UINT64_MAX;
+  bool PointSets = true;
+};
 
 struct StereoRenderer::Job {
   struct Set {
@@ -79,6 +158,7 @@ struct StereoRenderer::Job {
     std::size_t Count;
     bool AsLines;
     Pens PenBefore;
+    std::size_t Base; // the record number of its first point
   };
   TiltedView View;
   TurnAngle Turn;
@@ -86,6 +166,12 @@ struct StereoRenderer::Job {
   std::size_t Total;
   int Parts;
   const ScenePoint* Boundaries; // per part: the stored point before its first, where it has one
+  // The opened cloud's share of the draw, turned by CloudTurn.
+  CloudOrder Order;
+  TurnAngle CloudTurn{0, 1};
+  std::uint64_t From = 0;
+  std::uint64_t To = 0;
+  const ScenePoint* SpherePoints = nullptr; // also where a refinement does not draw them
 
   std::size_t Start(int Part) const noexcept { return Total * std::size_t(Part) / std::size_t(Parts); }
 };
@@ -122,55 +208,161 @@ void StereoRenderer::SetThreads(int Threads) {
 void StereoRenderer::Draw(const PointSet& DataPoints, const PointSet& SpherePoints,
                           const RenderSettings& Settings) {
   // Without a turn the points are only read.
-  render<false>(const_cast<ScenePoint*>(DataPoints.data()), DataPoints.size(),
-                const_cast<ScenePoint*>(SpherePoints.data()), SpherePoints.size(), Settings);
+  render<false>(Sets{const_cast<ScenePoint*>(DataPoints.data()), DataPoints.size(),
+                     const_cast<ScenePoint*>(SpherePoints.data()), SpherePoints.size(), nullptr, 0},
+                Settings, Share{});
+}
+
+void StereoRenderer::Draw(const Scene& S, const RenderSettings& Settings) {
+  render<false>(setsOf(const_cast<Scene&>(S)), Settings, Share{});
 }
 
 void StereoRenderer::Step(Scene& S, const RenderSettings& Settings) {
-  render<true>(S.DataPoints.data(), S.DataPoints.size(), S.SpherePoints.data(), S.SpherePoints.size(),
-               Settings);
+  if (S.Cloud)
+    TurnView(S, StepDegrees);
+  render<true>(setsOf(S), Settings, Share{});
+}
+
+void StereoRenderer::Draw(const Scene& S, const RenderSettings& Settings, std::size_t SamplePoints) {
+  sample(S, Settings, SamplePoints);
+  render<false>(setsOf(const_cast<Scene&>(S)), Settings, Share{0, shareTo, true});
+}
+
+void StereoRenderer::Step(Scene& S, const RenderSettings& Settings, std::size_t SamplePoints) {
+  if (S.Cloud)
+    TurnView(S, StepDegrees);
+  sample(S, Settings, SamplePoints);
+  render<true>(setsOf(S), Settings, Share{0, shareTo, true});
+}
+
+void StereoRenderer::sample(const Scene& S, const RenderSettings& Settings, std::size_t Points) {
+  keeping = false;
+  shareTo = shareEnd = 0;
+  if (S.Cloud)
+    shareTo = CloudOrder(*S.Cloud, Settings.ConnectDots).PositionsFor(Points);
+}
+
+bool StereoRenderer::Refine(const Scene& S, const RenderSettings& Settings, std::size_t Points) {
+  if (Complete())
+    return true;
+  const CloudOrder order(*S.Cloud, Settings.ConnectDots);
+  const Pens carried = pen; // the pens a full draw leaves, whatever the refinement draws
+  if (!keeping) {
+    // The picture so far was drawn without keeping its ink: draw it again, kept, with more.
+    keeping = true;
+    const std::uint64_t to = std::min(shareEnd, shareTo + order.PositionsFor(Points));
+    render<false>(setsOf(const_cast<Scene&>(S)), Settings, Share{0, to, true});
+    shareTo = to;
+  } else {
+    const std::uint64_t to = std::min(shareEnd, shareTo + order.PositionsFor(Points));
+    render<false>(setsOf(const_cast<Scene&>(S)), Settings, Share{shareTo, to, false});
+    shareTo = to;
+  }
+  pen = carried;
+  return Complete();
+}
+
+// Moves what the threads inked into the kept plane, and puts all that is kept into the first
+// thread's plane, from which the picture is composed.
+void StereoRenderer::keepInk(int Parts) {
+  const std::size_t count = std::size_t(planes[0].Stride() / InkPlane::TileWidth) * std::size_t(height);
+  std::uint32_t* const kept = keptInk->Words();
+  for (int part = 0; part < Parts; ++part) {
+    std::uint32_t* const words = planes[std::size_t(part)].Words();
+    for (std::size_t k = 0; k < count; ++k)
+      kept[k] |= words[k];
+    std::fill_n(words, count, 0u);
+  }
+  std::copy_n(kept, count, planes[0].Words());
+}
+
+// What a draw of S reads; an opened cloud takes the data set's place. With a turn, the point
+// sets are turned in place as they are drawn.
+StereoRenderer::Sets StereoRenderer::setsOf(Scene& S) noexcept {
+  if (S.Cloud)
+    return {nullptr, 0, S.SpherePoints.data(), S.SpherePoints.size(), S.Cloud.get(), S.ViewAngle};
+  return {S.DataPoints.data(), S.DataPoints.size(), S.SpherePoints.data(), S.SpherePoints.size(), nullptr, 0};
 }
 
 template <bool Turn>
-void StereoRenderer::render(ScenePoint* Data, std::size_t DataCount, ScenePoint* Sphere,
-                            std::size_t SphereCount, const RenderSettings& Settings) {
+void StereoRenderer::render(const Sets& In, const RenderSettings& Settings, const Share& Cloud) {
+  const CloudPoints* const cloud = In.Cloud;
+  const bool sets = Cloud.PointSets;
+  ScenePoint* const data = sets ? In.Data : nullptr;
+  const std::size_t dataCount = sets ? In.DataCount : 0;
+  ScenePoint* const sphere = sets ? In.Sphere : nullptr;
+  const std::size_t sphereCount = sets ? In.SphereCount : 0;
   const double t = Settings.Tilt * std::numbers::pi / 180;
   const ViewGeometry geometry{Settings.EyeSpacing / 2, Settings.ScreenDistance, width / 2, height / 2,
                               Settings.Zoom};
   Job job{TiltedView{geometry, std::sin(t), std::cos(t)},
           Turn ? AnimationStepAngle() : TurnAngle{0, 1},
-          {{Data, DataCount, Settings.ConnectDots, {}}, {Sphere, SphereCount, !Settings.SphereDots, {}}},
-          DataCount + SphereCount,
+          {{data, dataCount, Settings.ConnectDots, {}, 0},
+           {sphere, sphereCount, !Settings.SphereDots, {}, cloud ? cloud->Size() : dataCount}},
+          dataCount + sphereCount,
           1,
-          boundaries.data()};
+          boundaries.data(),
+          CloudOrder{},
+          TurnAngle{0, 1},
+          0,
+          0,
+          In.Sphere};
+  if (cloud) {
+    job.Order = CloudOrder(*cloud, Settings.ConnectDots);
+    job.CloudTurn = ViewTurn(In.ViewAngle);
+    job.From = std::min(Cloud.From, job.Order.Positions());
+    job.To = std::min(Cloud.To, job.Order.Positions());
+    if (Cloud.From == 0) {
+      shareEnd = job.Order.Positions();
+      shareTo = job.To;
+    }
+  } else if (sets) {
+    shareTo = shareEnd = 0;
+  }
   // A point of a polyline costs about as much as this many dots: its line is tens of pixels long.
   constexpr std::size_t LinePointWork = 8;
-  std::size_t work = 0;
+  std::size_t work = cloud ? job.Order.PointsIn(job.To - job.From) * (Settings.ConnectDots ? LinePointWork : 1) : 0;
   for (const Job::Set& set : job.Sets)
     work += set.AsLines ? set.Count * LinePointWork : set.Count;
   job.Parts = int(std::clamp<std::size_t>(work / minPointsPerPart, 1, std::size_t(pool->Size())));
 
-  // The pen each line set starts from: where the set before left it, which is its last drawable point.
+  // The pen each line set starts from: where the set before left it, which is its last drawable
+  // point. An opened cloud is the data set; it is never turned in place.
+  auto lastPen = [&](std::size_t Count, auto&& PointAt) {
+    for (std::size_t i = Count; i-- > 0;)
+      if (const ScenePoint p = PointAt(i); projectPens(job.View, p, pen.Red, pen.Cyan))
+        break;
+  };
   for (Job::Set& set : job.Sets) {
     set.PenBefore = pen;
+    if (&set == &job.Sets[0] && cloud && Settings.ConnectDots)
+      lastPen(cloud->Size(), [&](std::size_t I) {
+        ScenePoint p = cloud->At(I);
+        TurnPoint(p, job.CloudTurn.Sin, job.CloudTurn.Cos);
+        return p;
+      });
     if (!set.AsLines)
       continue;
-    for (std::size_t i = set.Count; i-- > 0;) {
-      ScenePoint p = set.Points[i];
+    lastPen(set.Count, [&](std::size_t I) {
+      ScenePoint p = set.Points[I];
       if constexpr (Turn)
         TurnPoint(p, job.Turn.Sin, job.Turn.Cos);
-      if (projectPens(job.View, p, pen.Red, pen.Cyan))
-        break;
-    }
+      return p;
+    });
   }
   // The point before each part's first, read before any thread turns it.
   for (int part = 1; part < job.Parts; ++part) {
     const std::size_t start = job.Start(part);
-    const Job::Set& set = start < DataCount ? job.Sets[0] : job.Sets[1];
-    const std::size_t index = start < DataCount ? start : start - DataCount;
+    const Job::Set& set = start < dataCount ? job.Sets[0] : job.Sets[1];
+    const std::size_t index = start < dataCount ? start : start - dataCount;
     if (index > 0 && index < set.Count)
       boundaries[std::size_t(part)] = set.Points[index - 1];
   }
+
+  if (keeping && !keptInk)
+    keptInk = std::make_unique<InkPlane>(width, height);
+  if (keeping && Cloud.From == 0)
+    std::fill_n(keptInk->Words(), std::size_t(keptInk->Stride() / InkPlane::TileWidth) * std::size_t(height), 0u);
 
   if (Settings.Colour != ColourMode::Inks || Settings.Stereo != StereoFormat::Anaglyph) {
     drawEyes<Turn>(job, Settings);
@@ -180,9 +372,11 @@ void StereoRenderer::render(ScenePoint* Data, std::size_t DataCount, ScenePoint*
   compositor.Begin(paletteFor(Settings, pixelTop));
   auto drawJob = [&](int Part) { drawPart<Turn>(job, Part, InkSink{planes[std::size_t(Part)].Draw()}); };
   pool->Run(job.Parts, drawJob);
+  if (keeping)
+    keepInk(job.Parts);
   // Composing is shared by the threads that drew: they are awake still, where waking another one
   // for a small scene would cost more than it saves.
-  const std::span<InkPlane> inked(planes.data(), std::size_t(job.Parts));
+  const std::span<InkPlane> inked(planes.data(), keeping ? 1 : std::size_t(job.Parts));
   const int rows = compositor.TileRows();
   auto composeJob = [&](int Part) {
     compositor.ComposeRows(inked, rows * Part / job.Parts, rows * (Part + 1) / job.Parts);
@@ -220,7 +414,9 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
   if (Settings.Colour == ColourMode::Inks) {
     auto inkJob = [&](int Part) { drawPart<Turn>(J, Part, InkSink{planes[std::size_t(Part)].Draw()}); };
     pool->Run(J.Parts, inkJob);
-    const std::span<InkPlane> inked(planes.data(), std::size_t(J.Parts));
+    if (keeping)
+      keepInk(J.Parts);
+    const std::span<InkPlane> inked(planes.data(), keeping ? 1 : std::size_t(J.Parts));
     const int words = int(inked[0].Stride() / InkPlane::TileWidth);
     auto rowJob = [&](int Part) {
       rowsOf(Part, [&](int Y, TColor* Left, TColor* Right) {
@@ -243,6 +439,19 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
   } else {
     if (!depth)
       depth = std::make_unique<DepthImages>(width, height);
+    // A kept picture's keys stay until a draw starts afresh.
+    const bool fresh = J.From == 0;
+    if (depthKept && fresh) {
+      depth->Clear();
+      depthKept = false;
+    }
+    if (keeping) {
+      if (!keptColour)
+        keptColour = std::make_unique<ColourPart>();
+      if (fresh)
+        keptColour->Reset(Settings.Colour, height, false);
+      depthKept = true;
+    }
     // Dots wait in bins unless the picture is too large for their 16-bit places.
     const bool binned = width <= 32000 && height <= 32000;
     for (ColourPart& part : colourParts)
@@ -274,8 +483,9 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
       pool->Run(threads, bandJob);
     }
 
-    ColourPart& all = parts[0];
-    for (const ColourPart& part : parts.subspan(1)) {
+    // A kept picture's scales are those of every point it holds.
+    ColourPart& all = keeping ? *keptColour : parts[0];
+    for (const ColourPart& part : keeping ? parts : parts.subspan(1)) {
       all.Top = std::min(all.Top, part.Top);
       all.Bottom = std::max(all.Bottom, part.Bottom);
       all.DrewRows(part.FirstRow, part.LastRow);
@@ -289,12 +499,19 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
       scales.IntensityLow = all.Intensities->Percentile(0.02),
       scales.IntensityHigh = all.Intensities->Percentile(0.98);
     const PointPainter painter(Settings.Colour, plain, scales);
+    // Records count the data set (or the opened cloud in its place), then the sphere set. A
+    // refinement draws no point set, yet keys of the earlier draw name their points.
+    const CloudPoints* const cloud = J.Order.Cloud;
     const ScenePoint* const data = J.Sets[0].Points;
-    const ScenePoint* const sphere = J.Sets[1].Points;
-    const std::size_t dataCount = J.Sets[0].Count;
-    auto pointOf = [&](std::uint64_t Key) {
-      const std::size_t record = DepthImages::Record(Key);
-      return record < dataCount ? data + record : sphere + (record - dataCount);
+    const ScenePoint* const sphere = J.SpherePoints;
+    const std::size_t dataCount = J.Sets[1].Base;
+    auto whereOf = [&](std::size_t Record) -> const void* {
+      return Record >= dataCount ? static_cast<const void*>(sphere + (Record - dataCount))
+             : cloud             ? cloud->Where(Record)
+                                 : static_cast<const void*>(data + Record);
+    };
+    auto pointOf = [&](std::size_t Record) {
+      return Record >= dataCount ? sphere[Record - dataCount] : cloud ? cloud->At(Record) : data[Record];
     };
     // A row's keys to colours: at each pixel the largest of its line key and the centre keys on
     // the plus around it. The line keys are cleared here, the centre keys once no row needs them.
@@ -310,7 +527,8 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
       for (int x = 0; x < width; ++x) {
         std::uint64_t best = lines[x];
         std::uint32_t value = DepthImages::UnknownValue;
-        lines[x] = 0;
+        if (!keeping)
+          lines[x] = 0;
         const auto take = [&](std::uint64_t Key, std::uint32_t Value) {
           const bool wins = Key > best;
           best = wins ? Key : best;
@@ -324,7 +542,7 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
         Best[x] = best;
         BestValue[x] = value;
         if (best != 0 && value == DepthImages::UnknownValue)
-          __builtin_prefetch(pointOf(best));
+          __builtin_prefetch(whereOf(DepthImages::Record(best)));
       }
       for (int x = 0; x < width; ++x) {
         const std::uint64_t key = Best[x];
@@ -333,14 +551,14 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
         else if (BestValue[x] != DepthImages::UnknownValue)
           Out[x] = painter.OfValue(BestValue[x]);
         else if (const std::size_t record = DepthImages::Record(key); record < dataCount)
-          Out[x] = painter(data[record], true);
+          Out[x] = painter(pointOf(record), true);
         else
-          Out[x] = painter(sphere[record - dataCount], false);
+          Out[x] = painter(pointOf(record), false);
       }
     };
     // Centre keys lie only on rows some dot's plus drew on, all inside the rows drawn.
     const auto clearCentres = [&](int Y) {
-      if (Y < all.FirstRow || Y > all.LastRow)
+      if (keeping || Y < all.FirstRow || Y > all.LastRow)
         return;
       for (int eye : {DepthImages::RedEye, DepthImages::CyanEye}) {
         std::fill_n(depth->CentreRow(eye, Y), width + 2, 0);
@@ -379,6 +597,8 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
 }
 
 template <bool Turn, typename Sink> void StereoRenderer::drawPart(const Job& J, int Part, Sink S) noexcept {
+  if (J.To > J.From)
+    drawCloud(J, Part, S);
   // Locals, not members: the stores of the loops below leave them in registers.
   const TiltedView view = J.View;
   const TurnAngle turn = J.Turn;
@@ -400,7 +620,7 @@ template <bool Turn, typename Sink> void StereoRenderer::drawPart(const Job& J, 
         batch.Project(view);
         if (counted)
           S.Count(points + i, std::size_t(count));
-        S.Dots(batch, count, first + i, points + i, counted);
+        S.Dots(batch, count, set.Base + i, points + i, counted);
       }
       continue;
     }
@@ -418,17 +638,42 @@ template <bool Turn, typename Sink> void StereoRenderer::drawPart(const Job& J, 
       ScenePoint& p = points[i];
       if constexpr (Turn)
         TurnPoint(p, turn.Sin, turn.Cos);
-      Pens at;
-      if (!projectPens(view, p, at.Red, at.Cyan)) {
-        prevDrawable = false; // the next drawable point starts a polyline
+      linePoint(view, p, set.Base + i, prev, prevDrawable, S);
+    }
+  }
+}
+
+// This part's share of the opened cloud's units: each decoded a batch at a time into a copy,
+// which alone is turned by the view's angle.
+template <typename Sink> void StereoRenderer::drawCloud(const Job& J, int Part, Sink& S) noexcept {
+  const TiltedView view = J.View;
+  const TurnAngle turn = J.CloudTurn;
+  const CloudPoints& cloud = *J.Order.Cloud;
+  const std::uint64_t span = J.To - J.From;
+  const std::uint64_t from = J.From + span * std::uint64_t(Part) / std::uint64_t(J.Parts);
+  const std::uint64_t to = J.From + span * std::uint64_t(Part + 1) / std::uint64_t(J.Parts);
+  alignas(64) ScenePoint points[ProjectedBatch::Size];
+  ProjectedBatch batch{};
+  for (std::uint64_t position = from; position < to; ++position) {
+    std::size_t begin = 0, end = 0;
+    if (!J.Order.Unit(position, begin, end))
+      continue;
+    Pens prev{};
+    bool prevDrawable = false; // every unit starts with a pen-up point
+    for (std::size_t i = begin; i < end; i += ProjectedBatch::Size) {
+      const int count = int(std::min<std::size_t>(ProjectedBatch::Size, end - i));
+      cloud.Fill(i, std::size_t(count), points);
+      S.Count(points, std::size_t(count));
+      if (!J.Order.Lines) {
+        batch.Gather<true>(points, count, turn);
+        batch.Project(view);
+        S.Dots(batch, count, i, points, true);
         continue;
       }
-      if (p.PenUp || !prevDrawable)
-        S.Start(p, at, first + i);
-      else
-        S.Segment(p, prev, at, first + i);
-      prev = at;
-      prevDrawable = true;
+      for (int k = 0; k < count; ++k) {
+        TurnPoint(points[k], turn.Sin, turn.Cos);
+        linePoint(view, points[k], i + std::size_t(k), prev, prevDrawable, S);
+      }
     }
   }
 }

@@ -41,9 +41,22 @@ public:
   // One full draw. Points without a drawable projection are left out, and in line mode the next
   // drawable point starts a new polyline. The picture is Picture() afterwards.
   void Draw(const PointSet& DataPoints, const PointSet& SpherePoints, const RenderSettings& Settings);
-  void Draw(const Scene& S, const RenderSettings& Settings) { Draw(S.DataPoints, S.SpherePoints, Settings); }
+  void Draw(const Scene& S, const RenderSettings& Settings);
   // One animation step: TurnScene(S), then Draw(S, Settings), in one pass over the points.
   void Step(Scene& S, const RenderSettings& Settings);
+
+  // Draw and Step that take only an even sample of about SamplePoints of the scene's opened
+  // cloud (all its points when it has no more): the cloud's points in blocks, whole polylines
+  // when they are drawn as lines, taken in an order that spreads every prefix evenly over the
+  // whole cloud. The other sets are drawn in full. The same sample on every draw of the cloud.
+  void Draw(const Scene& S, const RenderSettings& Settings, std::size_t SamplePoints);
+  void Step(Scene& S, const RenderSettings& Settings, std::size_t SamplePoints);
+  // Adds about Points more of the cloud, in the same order, to the picture of the last draw,
+  // which must have been of S and Settings as they are now. Once every point is in, the picture
+  // is exactly what Draw(S, Settings) gives. True then.
+  bool Refine(const Scene& S, const RenderSettings& Settings, std::size_t Points);
+  // Whether the picture shows every point of the scene it drew.
+  bool Complete() const noexcept { return shareTo >= shareEnd; }
 
   // The merged picture of the last draw: Width() x Height() pixels of 24-bit colour (with PixelTop
   // in the top byte), white before the first draw; twice as wide or as high in the side-by-side,
@@ -78,12 +91,24 @@ private:
   using Pens = EyePens;
   struct Job;
 
-  template <bool Turn>
-  void render(ScenePoint* Data, std::size_t DataCount, ScenePoint* Sphere, std::size_t SphereCount,
-              const RenderSettings& Settings);
+  struct Share;
+  struct Sets {
+    ScenePoint* Data;
+    std::size_t DataCount;
+    ScenePoint* Sphere;
+    std::size_t SphereCount;
+    const CloudPoints* Cloud;
+    double ViewAngle;
+  };
+
+  static Sets setsOf(Scene& S) noexcept;
+  template <bool Turn> void render(const Sets& In, const RenderSettings& Settings, const Share& Cloud);
   template <bool Turn, typename Sink> void drawPart(const Job& J, int Part, Sink S) noexcept;
+  template <typename Sink> void drawCloud(const Job& J, int Part, Sink& S) noexcept;
   template <bool Turn> void drawEyes(const Job& J, const RenderSettings& Settings);
   TBitmap& nextFormatted(int Width, int Height);
+  void sample(const Scene& S, const RenderSettings& Settings, std::size_t Points);
+  void keepInk(int Parts);
 
   int width;
   int height;
@@ -106,6 +131,15 @@ private:
   std::vector<std::uint32_t> bestValues; // and their paint values
   // Waking a thread costs some microseconds: worth it from a few thousand points on.
   std::size_t minPointsPerPart = 8192;
+  // How much of an opened cloud the picture shows: its units (blocks of dots or groups of
+  // polylines) at drawing-order positions 0 .. shareTo - 1 of shareEnd.
+  std::uint64_t shareTo = 0;
+  std::uint64_t shareEnd = 0;
+  // Refining: the picture's ink and depth keys are kept from draw to draw, and grow.
+  bool keeping = false;
+  bool depthKept = false; // the depth pictures hold keys a kept draw left
+  std::unique_ptr<InkPlane> keptInk;
+  std::unique_ptr<ColourPart> keptColour;
   std::size_t heldDots = std::size_t(1) << 20;
 };
 

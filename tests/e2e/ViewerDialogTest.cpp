@@ -15,7 +15,7 @@ const std::string DialogTitle = "Select Data File...";
 // The picture the renderer makes of a data set alone, with the window's start settings.
 TBitmap RenderedDataSet(const PointSet& DataPoints) {
   StereoRenderer renderer;
-  renderer.Draw(Scene{DataPoints, {}}, RenderSettings{});
+  renderer.Draw(DataPoints, {}, RenderSettings{});
   return renderer.RedBitmap();
 }
 
