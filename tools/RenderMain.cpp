@@ -61,13 +61,15 @@ void runAction(const RenderAction& Action, const RenderOptions& Options, Viewer&
   V.PictureCurrent = false;
   switch (Action.What) {
   case RenderAction::Import:
-    ImportPoints(Action.File, LocaleDecimalSeparator(), S.DataPoints, StereoRenderer::DefaultHeight);
+    ImportPoints(Action.File, LocaleDecimalSeparator(), S, StereoRenderer::DefaultHeight);
     break;
   case RenderAction::Open: // the data set changes only once the whole file is read
-    S.DataPoints = OpenPointCloud(Action.File, StereoRenderer::DefaultHeight, {}, printWarning);
+    S.SetCloud(std::make_shared<const CloudPoints>(
+        OpenCloud(Action.File, StereoRenderer::DefaultHeight, {}, printWarning)));
     break;
   case RenderAction::RandomData:
     AddRandomData(S.DataPoints);
+    S.DropCloud();
     break;
   case RenderAction::UnitSphere:
     CreateUnitSphere(S.SpherePoints, StereoRenderer::DefaultHeight);

@@ -79,7 +79,7 @@ void BM_OpenThroughTheWindowsOpener(benchmark::State& State) {
   QEventLoop loop;
   std::size_t count = 0;
   opener.OnFinished = [&](OpenOutcome Outcome) {
-    count = Outcome.Points.size();
+    count = Outcome.Cloud.Size();
     loop.quit();
   };
   double seconds = 0;

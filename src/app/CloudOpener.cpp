@@ -55,7 +55,7 @@ CloudOpener::~CloudOpener() {
 void CloudOpener::SetReader(Reader NewReader) {
   reader = NewReader ? std::move(NewReader) : Reader([](const std::string& FileName, int BitmapHeight,
                                                         const OpenProgress& Progress) {
-    return OpenPointCloud(FileName, BitmapHeight, Progress);
+    return OpenCloud(FileName, BitmapHeight, Progress);
   });
 }
 
@@ -84,7 +84,7 @@ void CloudOpener::read(const std::shared_ptr<Job>& Shared, const Reader& Read, c
                        int BitmapHeight) {
   OpenOutcome outcome;
   try {
-    outcome.Points = Read(FileName, BitmapHeight, [&Shared](std::uint64_t Done, std::uint64_t Total) {
+    outcome.Cloud = Read(FileName, BitmapHeight, [&Shared](std::uint64_t Done, std::uint64_t Total) {
       Shared->Done.store(Done, std::memory_order_relaxed);
       Shared->Total.store(Total, std::memory_order_relaxed);
       return !Shared->Cancelled.load(std::memory_order_relaxed);

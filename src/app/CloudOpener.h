@@ -17,7 +17,7 @@ namespace stelvane {
 
 // What became of one read: the points, or the error that ended it.
 struct OpenOutcome {
-  PointSet Points;
+  CloudPoints Cloud;
   std::exception_ptr Error;
 };
 
@@ -28,7 +28,8 @@ class CloudOpener : public QObject {
   Q_OBJECT
 
 public:
-  using Reader = std::function<PointSet(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress)>;
+  using Reader =
+      std::function<CloudPoints(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress)>;
 
   struct Progress {
     std::uint64_t Done = 0;
@@ -40,7 +41,7 @@ public:
   // call is left to finish on its own, so closing never hangs.
   ~CloudOpener() override;
 
-  // Replaces the reader (tests use slow or failing ones); empty restores OpenPointCloud.
+  // Replaces the reader (tests use slow or failing ones); empty restores OpenCloud.
   void SetReader(Reader NewReader);
   // Starts reading FileName, cancelling the current read first.
   void Start(const std::string& FileName, int BitmapHeight);

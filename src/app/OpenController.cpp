@@ -168,7 +168,7 @@ void OpenController::finished(OpenOutcome Outcome) {
   RunHandler([&] {
     if (Outcome.Error)
       std::rethrow_exception(Outcome.Error);
-    form.Points.DataPoints = std::move(Outcome.Points);
+    form.Points.SetCloud(std::make_shared<const CloudPoints>(std::move(Outcome.Cloud)));
     form.SetDataSetName(openingName);
     // A person who opens a file wants to see it, also while "Rotate" is clear.
     form.Button1Click();

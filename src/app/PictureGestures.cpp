@@ -110,6 +110,7 @@ void PictureGestures::dragTo(QPoint At) {
     const double c = std::cos(angle);
     TurnPoints(form.Points.DataPoints, s, c);
     TurnPoints(form.Points.SpherePoints, s, c);
+    TurnView(form.Points, dx * DegreesPerPixel);
   }
   form.TrackBar1->setValue(tilt);
   form.Button1->click();

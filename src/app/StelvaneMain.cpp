@@ -269,13 +269,17 @@ int TForm1::BitmapHeight() const noexcept {
 void TForm1::Button1Click() {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
+  // An opened cloud too large for a frame is drawn as a sample while the view moves; the timer
+  // refines it at rest.
+  const std::size_t sample = framePoints();
   if (turnWithDraw) {
     turnWithDraw = false;
-    Renderer->Step(Points, CurrentSettings());
+    Renderer->Step(Points, CurrentSettings(), sample);
   } else {
-    Renderer->Draw(Points, CurrentSettings());
+    Renderer->Draw(Points, CurrentSettings(), sample);
   }
   const auto drawn = Clock::now();
+  learnDrawSpeed(drawn - start, sample);
   Image1->ShowFrame(Renderer->Picture(), Renderer->ChangedRects());
   describePicture();
   profile.Render += drawn - start;
@@ -285,8 +289,12 @@ void TForm1::Button1Click() {
 
 void TForm1::Timer1Timer() {
   // A drag on the picture turns the scene by hand meanwhile; the timer itself never stops.
-  if (!CheckBox1->isChecked() || Image1Gestures->Dragging())
+  if (Image1Gestures->Dragging())
     return;
+  if (!CheckBox1->isChecked()) {
+    refinePicture();
+    return;
+  }
   // The draw passes over every point anyway, so it turns them on the way; a click that does not
   // draw (a disabled button) leaves the turn to be done here.
   turnWithDraw = true;
@@ -297,8 +305,39 @@ void TForm1::Timer1Timer() {
   }
 }
 
+// The points of an opened cloud one frame can draw: what the display's frame time leaves for
+// drawing, at the speed the last draws showed. All of them for the other scenes.
+std::size_t TForm1::framePoints() const noexcept {
+  if (!Points.Cloud)
+    return SIZE_MAX;
+  const double budget = double(std::chrono::nanoseconds(pacer.Period()).count()) * DrawShareOfFrame;
+  return std::size_t(std::max(budget / drawNanosPerPoint, double(MinimumSample)));
+}
+
+void TForm1::learnDrawSpeed(std::chrono::nanoseconds Took, std::size_t Sample) noexcept {
+  if (!Points.Cloud)
+    return;
+  const double drawn = double(std::min(Sample, Points.Cloud->Size()) + Points.SpherePoints.size());
+  const double perPoint = double(Took.count()) / std::max(drawn, 1.0);
+  // Smoothed, so that one slow frame (a page fault, another program) does not halve the next.
+  drawNanosPerPoint = std::clamp(drawNanosPerPoint * 0.7 + perPoint * 0.3, 0.1, 1000.0);
+}
+
+// At rest the picture of an opened cloud grows by a frame's worth of points a tick until it
+// shows every point.
+void TForm1::refinePicture() {
+  if (!Renderer || !Points.Cloud || Renderer->Complete())
+    return;
+  const auto start = std::chrono::steady_clock::now();
+  const std::size_t points = framePoints();
+  Renderer->Refine(Points, CurrentSettings(), points);
+  learnDrawSpeed(std::chrono::steady_clock::now() - start, points);
+  Image1->ShowFrame(Renderer->Picture(), Renderer->ChangedRects());
+}
+
 void TForm1::Button2Click() {
   AddRandomData(Points.DataPoints);
+  Points.DropCloud();
   SetDataSetName(QStringLiteral("random data"));
 }
 
@@ -314,8 +353,7 @@ void TForm1::Button3Click() {
   const std::optional<QString> fileName = openDialogRunner(openDialog());
   if (!fileName)
     return;
-  ImportPoints(QFile::encodeName(*fileName).toStdString(), LocaleDecimalSeparator(), Points.DataPoints,
-               BitmapHeight());
+  ImportPoints(QFile::encodeName(*fileName).toStdString(), LocaleDecimalSeparator(), Points, BitmapHeight());
   SetDataSetName(QFileInfo(*fileName).fileName());
 }
 
@@ -326,7 +364,7 @@ void TForm1::SetDataSetName(const QString& Name) {
 // The picture's name says what it shows; it changes with that, not with every frame of a turn.
 void TForm1::describePicture() {
   const QString name = QString::fromStdString(DescribePicture(
-      {dataSetName, Points.DataPoints.size(), Points.SpherePoints.size(), TrackBar1->value(), Image1Menu->Stereo(),
+      {dataSetName, Points.Cloud ? Points.Cloud->Size() : Points.DataPoints.size(), Points.SpherePoints.size(), TrackBar1->value(), Image1Menu->Stereo(),
        Image1Menu->Colour()}));
   if (name != Image1->accessibleName())
     Image1->setAccessibleName(name);

@@ -159,4 +159,16 @@ void ImportPoints(const std::string& FileName, char DecimalSeparator, PointSet& 
     CentreAndScale(DataPoints, extremes, BitmapHeight, TFlatExtent::feDivideByZero);
 }
 
+void ImportPoints(const std::string& FileName, char DecimalSeparator, Scene& S, int BitmapHeight) {
+  struct DropCloud {
+    Scene& S;
+    ~DropCloud() {
+      if (!S.DataPoints.empty())
+        S.DropCloud();
+    }
+  } drop{S};
+  ImportPoints(FileName, DecimalSeparator, S.DataPoints, BitmapHeight);
+  S.DropCloud(); // an import that read nothing still replaces the data set
+}
+
 } // namespace stelvane

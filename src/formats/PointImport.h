@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "scene/Scene.h"
 #include "scene/ScenePoint.h"
 
 namespace stelvane {
@@ -22,5 +23,9 @@ double StrToFloatOrNaN(std::string_view Text, char DecimalSeparator);
 // EOutOfMemory when the points would need more memory than the system has available. Lines of
 // any length are read in bounded memory, so an input without end runs until it is stopped.
 void ImportPoints(const std::string& FileName, char DecimalSeparator, PointSet& DataPoints, int BitmapHeight);
+
+// ImportPoints into the scene's data set: an opened cloud there gives way to the imported points
+// once the import has changed them, also when it then fails.
+void ImportPoints(const std::string& FileName, char DecimalSeparator, Scene& S, int BitmapHeight);
 
 } // namespace stelvane

@@ -132,4 +132,12 @@ CloudPoints CloudBuilder::Finish(const std::array<CentredAxis, 3>& Axes) {
   return done;
 }
 
+CloudPoints CloudOfPoints(const PointSet& Points) {
+  CloudBuilder builder(CloudForm::Double);
+  builder.Reserve(Points.size());
+  for (const ScenePoint& p : Points)
+    builder.AddValues(p, p.X, p.Y, p.Z);
+  return builder.Finish({CentredAxis{0, 1}, CentredAxis{0, 1}, CentredAxis{0, 1}});
+}
+
 } // namespace stelvane

@@ -105,4 +105,7 @@ private:
   std::array<std::int32_t, 3> high{INT32_MIN, INT32_MIN, INT32_MIN};
 };
 
+// A cloud of points already placed, each decoding to exactly its ScenePoint.
+CloudPoints CloudOfPoints(const PointSet& Points);
+
 } // namespace stelvane

@@ -1,5 +1,7 @@
 #include "scene/PointDump.h"
 
+#include "scene/Animation.h"
+
 #include <charconv>
 
 namespace stelvane {
@@ -28,7 +30,15 @@ std::string DumpNumber(double Value) {
 }
 
 void WritePointDump(std::ostream& Out, const Scene& S) {
-  writeSet(Out, "data", S.DataPoints);
+  if (S.Cloud) { // the cloud as its view shows it
+    PointSet viewed = S.Cloud->Decoded();
+    const TurnAngle turn = ViewTurn(S.ViewAngle);
+    for (ScenePoint& p : viewed)
+      TurnPoint(p, turn.Sin, turn.Cos);
+    writeSet(Out, "data", viewed);
+  } else {
+    writeSet(Out, "data", S.DataPoints);
+  }
   writeSet(Out, "sphere", S.SpherePoints);
 }
 

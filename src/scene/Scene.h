@@ -23,6 +23,13 @@ struct Scene {
     Cloud.reset();
     ViewAngle = 0;
   }
+  // The data set is DataPoints again, if an opened cloud took its place.
+  void DropCloud() noexcept {
+    Cloud.reset();
+    ViewAngle = 0;
+  }
+  // The data set's points as stored, an opened cloud's decoded (before its view's turn).
+  PointSet DataSetPoints() const { return Cloud ? Cloud->Decoded() : DataPoints; }
   // The data set becomes an opened cloud, seen from the start.
   void SetCloud(std::shared_ptr<const CloudPoints> Points) {
     DataPoints.clear();

@@ -5,6 +5,7 @@
 #include "app/OpenProgressPanel.h"
 #include "app/StelvaneMain.h"
 #include "formats/PointImport.h"
+#include "scene/CloudBuilder.h"
 #include "scene/Generators.h"
 #include "scene/RandomSource.h"
 
@@ -66,7 +67,7 @@ struct FakeReader {
       }
       if (Fail)
         throw EStelvaneError(FileName + ": line 3: 'abc' is not a number");
-      return Result;
+      return CloudOfPoints(Result);
     };
   }
   std::string Name() {
@@ -141,7 +142,7 @@ TEST_F(OpenInWindow, AQuickReadShowsNoProgress) {
   ASSERT_TRUE(waitUntil([&] { return !opening().Busy(); }));
   QTest::qWait(400);
   EXPECT_EQ(shows, 0);
-  EXPECT_EQ(form->Points.DataPoints, fake.Result);
+  EXPECT_EQ(form->Points.DataSetPoints(), fake.Result);
 }
 
 TEST_F(OpenInWindow, SuccessReplacesTheDataSetOnlyAndShowsIt) {
@@ -152,7 +153,7 @@ TEST_F(OpenInWindow, SuccessReplacesTheDataSetOnlyAndShowsIt) {
   fake.Allowed = FakeReader::Steps;
   opening().Open(QStringLiteral("points.csv"));
   ASSERT_TRUE(waitUntil([&] { return !opening().Busy(); }));
-  EXPECT_EQ(form->Points.DataPoints, fake.Result);
+  EXPECT_EQ(form->Points.DataSetPoints(), fake.Result);
   EXPECT_EQ(form->Points.SpherePoints, sphere);
   EXPECT_EQ(form->Profile().Draws, draws + 1); // drawn once, though "Rotate" is clear
   EXPECT_TRUE(errors.empty());
@@ -172,7 +173,7 @@ TEST_F(OpenInWindow, CancelKeepsTheDataSetAndTheReadGoesNowhere) {
   fake.Allowed = FakeReader::Steps; // a reader that misses the cancel and ends anyway
   ASSERT_TRUE(waitUntil([&] { return fake.Ended.load(); }));
   QTest::qWait(50);
-  EXPECT_EQ(form->Points.DataPoints, before);
+  EXPECT_EQ(form->Points.DataSetPoints(), before);
   EXPECT_TRUE(errors.empty());
 }
 
@@ -183,7 +184,7 @@ TEST_F(OpenInWindow, AnErrorGoesToTheErrorDisplayAndKeepsTheDataSet) {
   opening().Open(QStringLiteral("data.txt"));
   ASSERT_TRUE(waitUntil([&] { return !errors.empty(); }));
   EXPECT_EQ(errors, std::vector<std::string>{"data.txt: line 3: 'abc' is not a number."});
-  EXPECT_EQ(form->Points.DataPoints, before);
+  EXPECT_EQ(form->Points.DataSetPoints(), before);
   EXPECT_FALSE(opening().Busy());
   EXPECT_FALSE(panel().isVisible());
 }
@@ -197,7 +198,7 @@ TEST_F(OpenInWindow, ANewOpenCancelsTheOneGoingOn) {
   fake.Allowed = FakeReader::Steps;
   ASSERT_TRUE(waitUntil([&] { return !opening().Busy(); }));
   QTest::qWait(50);
-  EXPECT_EQ(form->Points.DataPoints, fake.Result);
+  EXPECT_EQ(form->Points.DataSetPoints(), fake.Result);
   EXPECT_TRUE(errors.empty()); // the first read's cancellation shows nothing
 }
 
@@ -208,7 +209,7 @@ TEST_F(OpenInWindow, RotateKeepsTurningAndTheWindowAnswersWhileReading) {
   ASSERT_TRUE(waitUntil([&] { return panel().isVisible(); }));
   const long draws = form->Profile().Draws;
   ASSERT_TRUE(waitUntil([&] { return form->Profile().Draws >= draws + 5; }));
-  EXPECT_NE(form->Points.DataPoints, before); // the old scene turns
+  EXPECT_NE(form->Points.DataSetPoints(), before); // the old scene turns
   QTest::mouseClick(form->CheckBox1, Qt::LeftButton);
   EXPECT_FALSE(form->CheckBox1->isChecked());
   EXPECT_TRUE(opening().Busy());
@@ -230,7 +231,7 @@ TEST_F(OpenInWindow, ClosingTheWindowLeavesAStuckReaderBehind) {
     while (!*release)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     *ended = true;
-    return PointSet{};
+    return CloudPoints{};
   });
   opening().Open(QStringLiteral("fifo"));
   form.reset();
@@ -259,7 +260,7 @@ TEST_F(OpenInWindow, DroppingFilesOpensTheFirst) {
   ASSERT_TRUE(dropOn(*form, {QUrl::fromLocalFile("/data/one.ply"), QUrl::fromLocalFile("/data/two.las")}));
   ASSERT_TRUE(waitUntil([&] { return !opening().Busy(); }));
   EXPECT_EQ(fake.Name(), "/data/one.ply");
-  EXPECT_EQ(form->Points.DataPoints, fake.Result);
+  EXPECT_EQ(form->Points.DataSetPoints(), fake.Result);
 }
 
 TEST_F(OpenInWindow, ADragWithoutAFileIsRefused) {
@@ -320,13 +321,13 @@ TEST_F(OpenInWindow, TheProgramsReaderOpensWhatTheImportReads) {
   form->Opening->Opener().SetReader({});
   opening().Open(spaced);
   ASSERT_TRUE(waitUntil([&] { return !opening().Busy(); }));
-  EXPECT_EQ(form->Points.DataPoints, imported);
+  EXPECT_EQ(form->Points.DataSetPoints(), imported);
   EXPECT_TRUE(errors.empty());
 
   opening().Open(folder.filePath("missing.ply"));
   ASSERT_TRUE(waitUntil([&] { return !opening().Busy(); }));
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(form->Points.DataPoints, imported);
+  EXPECT_EQ(form->Points.DataSetPoints(), imported);
 }
 
 } // namespace
