@@ -56,14 +56,14 @@ void readPoints(TFormat Format, TInputBuffer& Input, const TSourceSize& Size, TP
   }
 }
 
-PointSet openFile(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress,
-                  const OpenWarning& Warn) {
+PointSet openFile(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits, CloudCount& Count,
+                  const OpenProgress& Progress, const OpenWarning& Warn) {
   const std::filesystem::path path(FileName);
   std::string extension = lowerCase(path.extension().string());
   TFileSource file(FileName, Progress);
   TInputBuffer input(file);
   input.Fill(4);
-  TPointCollector points;
+  TPointCollector points(Limits.MaxPoints);
   TSourceSize size;
   if (file.Size() != 0)
     size = {file.Size(), file.Size()};
@@ -85,6 +85,7 @@ PointSet openFile(const std::string& FileName, int BitmapHeight, const OpenProgr
                                                       static_cast<double>(file.Size()));
     readPoints(findFormat(inner.Data(), extension), inner, innerSize, points, Warn);
   }
+  Count = points.Count();
   return points.Finish(BitmapHeight);
 }
 
@@ -92,13 +93,19 @@ PointSet openFile(const std::string& FileName, int BitmapHeight, const OpenProgr
 
 PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress,
                         const OpenWarning& Warn) {
+  CloudCount count;
+  return OpenPointCloud(FileName, BitmapHeight, OpenLimits{}, count, Progress, Warn);
+}
+
+PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits, CloudCount& Count,
+                        const OpenProgress& Progress, const OpenWarning& Warn) {
   const std::string shown = std::filesystem::path(FileName).filename().string();
   const std::string name = shown.empty() ? FileName : shown;
   OpenWarning named;
   if (Warn)
     named = [&](const std::string& Message) { Warn(name + ": " + Message); };
   try {
-    return openFile(FileName, BitmapHeight, Progress, named);
+    return openFile(FileName, BitmapHeight, Limits, Count, Progress, named);
   } catch (const EOpenCancelled&) {
     throw;
   } catch (const EStelvaneError& error) {

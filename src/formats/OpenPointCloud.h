@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "formats/CloudCount.h"
 #include "formats/OpenProgress.h"
 #include "scene/ScenePoint.h"
 
@@ -13,5 +14,9 @@ namespace stelvane {
 // instead of refusing goes to Warn in messages of the same form.
 PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress = {},
                         const OpenWarning& Warn = {});
+// The same, keeping no more points than Limits and memory allow: a file with more gives an evenly
+// spread sample of them. Count tells how many the file held and how many were kept.
+PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits, CloudCount& Count,
+                        const OpenProgress& Progress = {}, const OpenWarning& Warn = {});
 
 } // namespace stelvane

@@ -3,33 +3,44 @@
 #include <cmath>
 #include <cstdint>
 
+#include "formats/CloudCount.h"
 #include "formats/PointLook.h"
+#include "formats/PointSampler.h"
 #include "formats/PointScaling.h"
 #include "scene/ScenePoint.h"
 
 namespace stelvane {
 
+// Memory one stored point takes, what the points that fit in memory are counted in.
+inline constexpr std::uint64_t StoredPointBytes = sizeof(ScenePoint);
+
 // Gathers the points of a file as a reader finds them: the pen-up rule, the extremes, and room
-// for the points within the memory the machine can give.
+// for the points within the memory the machine can give. A file with more points than the limit
+// or the memory allows gives an evenly spread sample of them (see TPointSampler).
 class TPointCollector {
 public:
-  // Prepares for Count points as the file claims them, holding room for at most Bound at first
-  // (a header may lie). Throws EFormatError when Count points would not fit in memory.
+  // Keeps no more than MaxPoints points (0: no limit but memory).
+  explicit TPointCollector(std::uint64_t MaxPoints = 0);
+
+  // Prepares for Count points as the file claims them, of which the rest of the file can hold
+  // at most Bound (a header may lie): chooses the sample's step and makes room.
   void Expect(std::uint64_t Count, std::uint64_t Bound);
-  // Room for about Count points as a reader estimates them, when memory allows: an estimate
-  // is no reason to refuse a file.
+  // Room for about Count points as a reader estimates them, when memory allows.
   void Guess(std::uint64_t Count);
 
-  // Stores the point of file coordinates x, y, z as X = x, Y = y, Z = -z; a NaN lifts the pen
-  // instead. False, and nothing stored, when a coordinate is infinite.
+  // Stores the point of file coordinates x, y, z as X = x, Y = y, Z = -z, unless the sample
+  // passes it by; a NaN lifts the pen instead, and is no point. A point passed by leaves the pen
+  // as it was. False, and nothing stored, when a coordinate is infinite.
   bool Add(double X, double Y, double Z) { return Add(X, Y, Z, PointLook{}); }
   // The same, with what the file gives beside the coordinates.
   bool Add(double X, double Y, double Z, const PointLook& Look) {
     // One test for all three: the difference of a value and itself is 0 only when it is finite.
     if (!((X - X) + (Y - Y) + (Z - Z) == 0))
       return notFinite(X, Y, Z);
-    if (points.size() == points.capacity()) [[unlikely]]
-      grow();
+    // The sampler also keeps the points within the room held, so storing needs no test of its own.
+    if (const auto choice = sampler.Next(); choice != TPointSampler::scKeep) [[unlikely]]
+      if (!settle(choice))
+        return true;
     ScenePoint point{penUp, X, Y, -Z};
     point.Has = Look.Has;
     point.Intensity = Look.Intensity;
@@ -51,6 +62,9 @@ public:
   // A 16-bit channel scaled to 8 bits, rounded to nearest.
   static constexpr std::uint8_t Narrow(std::uint16_t V) noexcept { return std::uint8_t((V * 255u + 32767u) / 65535u); }
 
+  // The points of the file so far, and those kept of them.
+  CloudCount Count() const noexcept { return {points.size(), sampler.Seen()}; }
+
   // The points, centred and scaled as the import does; a coordinate all points share stays at
   // 0. Throws EFormatError when the file held no point.
   PointSet Finish(int BitmapHeight);
@@ -70,10 +84,13 @@ private:
     }
   }
   bool scaleKept() noexcept;
-  void grow();
-  void reserve(std::uint64_t Count);
+  bool settle(TPointSampler::TChoice Choice);
+  void makeRoom();
+  bool reserve(std::uint64_t Count);
+  void thin() noexcept;
 
   PointSet points;
+  TPointSampler sampler;
   TPointExtremes extremes;
   std::uint8_t penUp = 1;
   bool wide = false;   // colours come in 16 bits a channel
