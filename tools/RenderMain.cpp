@@ -40,7 +40,8 @@ void openCloud(const std::string& File, const RenderOptions& Options, Scene& S) 
                                 printWarning);
   if (count.Sampled()) {
     const std::string name = std::filesystem::path(File).filename().string();
-    printMessage((name.empty() ? File : name) + ": showing " + SampleText(count) + " (an evenly spread sample)");
+    printMessage((name.empty() ? File : name) + ": showing " + SampleText(count) +
+                 " (an evenly spread sample)");
   }
 }
 

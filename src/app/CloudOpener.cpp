@@ -85,11 +85,12 @@ void CloudOpener::read(const std::shared_ptr<Job>& Shared, const Reader& Read, c
                        int BitmapHeight, OpenLimits Limits) {
   OpenOutcome outcome;
   try {
-    outcome.Points = Read(FileName, BitmapHeight, Limits, outcome.Count, [&Shared](std::uint64_t Done, std::uint64_t Total) {
-      Shared->Done.store(Done, std::memory_order_relaxed);
-      Shared->Total.store(Total, std::memory_order_relaxed);
-      return !Shared->Cancelled.load(std::memory_order_relaxed);
-    });
+    outcome.Points = Read(FileName, BitmapHeight, Limits, outcome.Count,
+                          [&Shared](std::uint64_t Done, std::uint64_t Total) {
+                            Shared->Done.store(Done, std::memory_order_relaxed);
+                            Shared->Total.store(Total, std::memory_order_relaxed);
+                            return !Shared->Cancelled.load(std::memory_order_relaxed);
+                          });
   } catch (...) {
     outcome.Error = std::current_exception();
   }

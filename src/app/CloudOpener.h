@@ -29,8 +29,9 @@ class CloudOpener : public QObject {
   Q_OBJECT
 
 public:
-  using Reader = std::function<PointSet(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits,
-                                        CloudCount& Count, const OpenProgress& Progress)>;
+  using Reader =
+      std::function<PointSet(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits,
+                             CloudCount& Count, const OpenProgress& Progress)>;
 
   struct Progress {
     std::uint64_t Done = 0;

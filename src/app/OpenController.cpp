@@ -102,7 +102,8 @@ OpenController::OpenController(TForm1& Form)
 void OpenController::Open(const QString& FileName) {
   stopProgress();
   openingName = QFileInfo(FileName).fileName();
-  opener->Start(QFile::encodeName(FileName).toStdString(), form.BitmapHeight(), OpenLimits{PointLimitSetting()});
+  opener->Start(QFile::encodeName(FileName).toStdString(), form.BitmapHeight(),
+                OpenLimits{PointLimitSetting()});
   progressDelay->start();
 }
 

@@ -5,7 +5,8 @@
 namespace stelvane {
 
 std::string SampleText(const CloudCount& Count) {
-  return GroupedDigits(Count.Shown) + " of " + GroupedDigits(Count.InFile) + (Count.InFile == 1 ? " point" : " points");
+  return GroupedDigits(Count.Shown) + " of " + GroupedDigits(Count.InFile) +
+         (Count.InFile == 1 ? " point" : " points");
 }
 
 } // namespace stelvane

@@ -97,8 +97,8 @@ PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const Ope
   return OpenPointCloud(FileName, BitmapHeight, OpenLimits{}, count, Progress, Warn);
 }
 
-PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits, CloudCount& Count,
-                        const OpenProgress& Progress, const OpenWarning& Warn) {
+PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits,
+                        CloudCount& Count, const OpenProgress& Progress, const OpenWarning& Warn) {
   const std::string shown = std::filesystem::path(FileName).filename().string();
   const std::string name = shown.empty() ? FileName : shown;
   OpenWarning named;

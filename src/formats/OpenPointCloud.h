@@ -16,7 +16,7 @@ PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const Ope
                         const OpenWarning& Warn = {});
 // The same, keeping no more points than Limits and memory allow: a file with more gives an evenly
 // spread sample of them. Count tells how many the file held and how many were kept.
-PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits, CloudCount& Count,
-                        const OpenProgress& Progress = {}, const OpenWarning& Warn = {});
+PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits,
+                        CloudCount& Count, const OpenProgress& Progress = {}, const OpenWarning& Warn = {});
 
 } // namespace stelvane

@@ -42,7 +42,9 @@ public:
   TChoice Again() noexcept { return choose(); }
 
   std::uint64_t Step() const noexcept { return step; }
-  std::uint64_t Kept() const noexcept { return run == scKeep && countdown > 1 ? kept - (countdown - 1) : kept; }
+  std::uint64_t Kept() const noexcept {
+    return run == scKeep && countdown > 1 ? kept - (countdown - 1) : kept;
+  }
   // The points the file has shown so far, one waiting for Again included.
   std::uint64_t Seen() const noexcept { return last + 1 - countdown; }
 

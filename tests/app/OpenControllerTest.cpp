@@ -232,13 +232,13 @@ TEST_F(OpenInWindow, ClosingTheWindowLeavesAStuckReaderBehind) {
   // A reader blocked in a system call never asks whether to go on.
   auto release = std::make_shared<std::atomic<bool>>(false);
   auto ended = std::make_shared<std::atomic<bool>>(false);
-  form->Opening->Opener().SetReader([release, ended](const std::string&, int, const OpenLimits&, CloudCount&,
-                                                     const OpenProgress&) {
-    while (!*release)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    *ended = true;
-    return PointSet{};
-  });
+  form->Opening->Opener().SetReader(
+      [release, ended](const std::string&, int, const OpenLimits&, CloudCount&, const OpenProgress&) {
+        while (!*release)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        *ended = true;
+        return PointSet{};
+      });
   opening().Open(QStringLiteral("fifo"));
   form.reset();
   EXPECT_FALSE(*ended);

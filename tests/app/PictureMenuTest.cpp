@@ -51,9 +51,9 @@ protected:
 };
 
 TEST_F(PictureMenuTest, RightClickOnThePictureOpensItsMenu) {
-  EXPECT_EQ(texts(*form.Image1Menu), QStringList({"Open...", "Fit picture to window", "Reset zoom and tilt", "Glasses",
-                                                  "Colour", "Stereo", "Point Limit...", "Save Picture As...",
-                                                  "Copy"}));
+  EXPECT_EQ(texts(*form.Image1Menu),
+            QStringList({"Open...", "Fit picture to window", "Reset zoom and tilt", "Glasses", "Colour",
+                         "Stereo", "Point Limit...", "Save Picture As...", "Copy"}));
   EXPECT_EQ(texts(*form.Image1Menu->GlassesMenu),
             QStringList({"red/cyan", "cyan/red", "green/magenta", "magenta/green", "red/blue", "amber/blue"}));
   EXPECT_EQ(texts(*form.Image1Menu->ColourMenu),
@@ -109,8 +109,8 @@ TEST_F(PictureMenuTest, PointLimitIsSetFromTheKeyboardAndKept) {
     ASSERT_EQ(form.Image1Menu->activeAction(), form.Image1Menu->PointLimit);
     QTest::keyClick(form.Image1Menu, Qt::Key_Return);
     PointLimitDialog* dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = form.findChild<PointLimitDialog*>()) && dialog->isVisible(); },
-                                2000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (dialog = form.findChild<PointLimitDialog*>()) && dialog->isVisible(); }, 2000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Field->hasFocus(); }, 2000));
     Type(*dialog);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form.findChild<PointLimitDialog*>(); }, 2000));

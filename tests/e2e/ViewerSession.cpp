@@ -63,8 +63,10 @@ void ViewerSession::SetUp() {
   viewer = std::make_unique<ChildProcess>(STELVANE_VIEWER_PATH, arguments, environment);
   X().MoveMouse(0, 0);
   std::optional<ScreenRect> found;
-  ASSERT_TRUE(WaitUntil([&] { return viewer->Running() && (found = X().FindWindow(isMainTitle, &windowId)); }))
-      << "the viewer's window did not show (viewer running: " << viewer->Running() << ")";
+  ASSERT_TRUE(WaitUntil([&] {
+    return viewer->Running() && (found = X().FindWindow(isMainTitle, &windowId));
+  })) << "the viewer's window did not show (viewer running: "
+      << viewer->Running() << ")";
   window = *found;
   // The start picture: plain white once the first ticks have drawn.
   if (arguments.empty())

@@ -16,11 +16,11 @@ inline constexpr std::uint16_t shortestRecord[] = {20, 28, 26, 34, 57, 63, 30, 3
 struct TLasLayout {
   int Minor = 2;
   int FormatByte = 0;
-  int ExtraBytes = 0;          // after the fields of the point format
-  std::uint32_t VlrBytes = 0;  // between the header and the points
+  int ExtraBytes = 0;         // after the fields of the point format
+  std::uint32_t VlrBytes = 0; // between the header and the points
   double Scale[3] = {0.01, 0.01, 0.01};
   double Offset[3] = {0, 0, 0};
-  bool LegacyCount = true;     // version 1.4: fill the legacy count as well as the 64-bit one
+  bool LegacyCount = true;        // version 1.4: fill the legacy count as well as the 64-bit one
   std::int64_t ClaimedCount = -1; // -1: the number of records
 };
 

@@ -158,8 +158,8 @@ TEST(PointCollectorTest, SamplesCarryTheLiftedPenTable) {
   struct TCase {
     const char* Name;
     std::uint64_t Limit;
-    std::uint64_t Expected; // 0: not told
-    std::vector<double> Points; // each point's label, or a lift
+    std::uint64_t Expected;                // 0: not told
+    std::vector<double> Points;            // each point's label, or a lift
     std::vector<std::pair<int, int>> Kept; // label and pen
   };
   const TCase cases[] = {

@@ -45,7 +45,7 @@ struct TOwner {
 TEST(PointSamplerTest, ChoicesTable) {
   struct TCase {
     std::string Name;
-    std::uint64_t Limit; // 0: none
+    std::uint64_t Limit;    // 0: none
     std::uint64_t Expected; // 0: not told
     std::uint64_t Points;
     TOwner Owner;

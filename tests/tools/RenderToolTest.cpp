@@ -177,10 +177,10 @@ TEST_F(RenderToolTest, AnimateDrawsAfterEveryTurnAndWritesTheLastPicture) {
 }
 
 TEST_F(RenderToolTest, BadOptionsGiveUsageAndStatusTwo) {
-  for (const char* arguments : {"", "--frobnicate", "--tilt 91", "--tilt x", "--rotate -1",
-                                "--sphere-points 1.5", "--eye-spacing", "--screen-distance 4e", "--output",
-                                "--random-data extra", "--animate -1", "--threads 0", "--threads many",
-                                "--max-points 0", "--max-points -3", "--max-points 1e3"}) {
+  for (const char* arguments :
+       {"", "--frobnicate", "--tilt 91", "--tilt x", "--rotate -1", "--sphere-points 1.5", "--eye-spacing",
+        "--screen-distance 4e", "--output", "--random-data extra", "--animate -1", "--threads 0",
+        "--threads many", "--max-points 0", "--max-points -3", "--max-points 1e3"}) {
     const RunResult r = run(arguments);
     EXPECT_EQ(r.Status, 2) << arguments;
     EXPECT_NE(r.Err.find("usage: stelvane-render"), std::string::npos) << arguments;
