@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -21,14 +22,27 @@ namespace {
 
 constexpr const char* program = "stelvane-render: ";
 
-// A message on standard error, one line; what it quotes from files and arguments may hold any byte.
-void printError(const std::string& Message) {
+// An error, or a note such as that only a sample of a file is shown, on standard error in one
+// line; what it quotes from files and arguments may hold any byte.
+void printMessage(const std::string& Message) {
   std::cerr << program << TerminalText(Message) << '\n';
 }
 
 // Something read past instead of refused: the run goes on and still succeeds.
 void printWarning(const std::string& Message) {
   std::cerr << program << "warning: " << TerminalText(Message) << '\n';
+}
+
+// Opens File into the data set, saying so when only a sample of its points could be kept.
+void openCloud(const std::string& File, const RenderOptions& Options, Scene& S) {
+  CloudCount count;
+  S.SetCloud(std::make_shared<const CloudPoints>(
+      OpenCloud(File, StereoRenderer::DefaultHeight, OpenLimits{Options.MaxPoints}, count, {}, printWarning)));
+  if (count.Sampled()) {
+    const std::string name = std::filesystem::path(File).filename().string();
+    printMessage((name.empty() ? File : name) + ": showing " + SampleText(count) +
+                 " (an evenly spread sample)");
+  }
 }
 
 // The viewer's state between actions: its scene and its renderer, which carries the pens and the
@@ -64,8 +78,7 @@ void runAction(const RenderAction& Action, const RenderOptions& Options, Viewer&
     ImportPoints(Action.File, LocaleDecimalSeparator(), S, StereoRenderer::DefaultHeight);
     break;
   case RenderAction::Open: // the data set changes only once the whole file is read
-    S.SetCloud(std::make_shared<const CloudPoints>(
-        OpenCloud(Action.File, StereoRenderer::DefaultHeight, {}, printWarning)));
+    openCloud(Action.File, Options, S);
     break;
   case RenderAction::RandomData:
     AddRandomData(S.DataPoints);
@@ -96,7 +109,7 @@ bool writePicture(const TBitmap& Picture, const std::string& FileName) {
     WritePng(PictureImage(Picture), QString::fromLocal8Bit(FileName.c_str()));
     return true;
   } catch (const EPictureWriteError& error) {
-    printError(error.what());
+    printMessage(error.what());
     return false;
   }
 }
@@ -119,7 +132,7 @@ bool writeOutputs(const RenderOptions& Options, Viewer& V) {
     if (file)
       WritePointDump(file, S);
     if (!file.flush() || (file.close(), !file)) {
-      printError("cannot write the points to '" + Options.DumpFile + "': " + std::strerror(errno));
+      printMessage("cannot write the points to '" + Options.DumpFile + "': " + std::strerror(errno));
       ok = false;
     }
   }
@@ -135,14 +148,14 @@ int run(const RenderOptions& Options) {
     try {
       runAction(action, Options, viewer);
     } catch (const std::exception& error) {
-      printError(ErrorDisplayText(error));
+      printMessage(ErrorDisplayText(error));
       ok = false;
     }
   }
   try {
     ok = writeOutputs(Options, viewer) && ok;
   } catch (const std::exception& error) {
-    printError(error.what());
+    printMessage(error.what());
     ok = false;
   }
   return ok ? 0 : 1;
@@ -159,7 +172,7 @@ int main(int argc, char** argv) {
   try {
     options = ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const UsageError& error) {
-    printError(error.what());
+    printMessage(error.what());
     std::cerr << '\n' << RenderUsage;
     return 2;
   }

@@ -44,6 +44,9 @@ Settings, anywhere on the line, for the draw:
                          interlaced (left eye on even rows)
   --anaglyph METHOD      how a colour anaglyph mixes the eyes for the glasses: optimised
                          (default: Dubois's least-squares matrices), colour, half-colour, grey
+  --max-points N         keep at most N points (N >= 1) of each --open: a file with more shows an
+                         evenly spread sample, every k-th point, and says so on standard error;
+                         a file whose points do not fit in memory shows such a sample too
   --threads N            threads that share a draw (default: one per core; 1 draws on one thread);
                          the picture is the same for every N
 Outputs, after all actions:
@@ -69,6 +72,13 @@ int readWhole(const std::string& Option, const std::string& Text, int Min, int M
   if (!readNumber(Text, value) || value < Min || value > Max)
     throw UsageError(Option + " needs a whole number from " + std::to_string(Min) + " to " +
                      std::to_string(Max) + ", not '" + Text + "'");
+  return value;
+}
+
+std::uint64_t readCount(const std::string& Option, const std::string& Text) {
+  std::uint64_t value = 0;
+  if (!readNumber(Text, value) || value < 1)
+    throw UsageError(Option + " needs a whole number from 1 up, not '" + Text + "'");
   return value;
 }
 
@@ -169,6 +179,8 @@ const std::map<std::string, OptionSpec>& optionTable() {
       {"--threads",
        {true,
         [](RenderOptions& O, const std::string& V) { O.Threads = readWhole("--threads", V, 1, 1024); }}},
+      {"--max-points",
+       {true, [](RenderOptions& O, const std::string& V) { O.MaxPoints = readCount("--max-points", V); }}},
       {"--tilt",
        {true,
         [](RenderOptions& O, const std::string& V) { O.Settings.Tilt = readWhole("--tilt", V, -90, 90); }}},
@@ -184,11 +196,11 @@ const std::map<std::string, OptionSpec>& optionTable() {
       {"--invert", {false, [](RenderOptions& O, const std::string&) { O.Settings.Invert = true; }}},
       {"--glasses", {true, [](RenderOptions& O, const std::string& V) { readGlasses(V, O.Settings); }}},
       {"--colour",
-       {true,
-        [](RenderOptions& O, const std::string& V) { O.Settings.Colour = readChoice("--colour", ColourModes, V); }}},
+       {true, [](RenderOptions& O,
+                 const std::string& V) { O.Settings.Colour = readChoice("--colour", ColourModes, V); }}},
       {"--stereo",
-       {true,
-        [](RenderOptions& O, const std::string& V) { O.Settings.Stereo = readChoice("--stereo", StereoFormats, V); }}},
+       {true, [](RenderOptions& O,
+                 const std::string& V) { O.Settings.Stereo = readChoice("--stereo", StereoFormats, V); }}},
       {"--anaglyph",
        {true,
         [](RenderOptions& O, const std::string& V) {

@@ -2,6 +2,7 @@
 
 #include "scene/StereoRenderer.h"
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct RenderOptions {
   std::vector<RenderAction> Actions;
   RenderSettings Settings;
   int Threads = 0; // the renderer's thread count; 0: one per core
+  std::uint64_t MaxPoints = 0; // most points an --open keeps; 0: as many as memory holds
   std::string OutputFile; // empty: no picture
   std::string DumpFile;   // empty: no dump; "-": standard output
   bool Help = false;

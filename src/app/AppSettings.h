@@ -2,9 +2,15 @@
 
 #include <QSettings>
 
+#include <cstdint>
+
 namespace stelvane {
 
 // The viewer's settings kept between runs (the last folder, the picture's choices).
 QSettings StelvaneSettings();
+
+// The most points an open keeps, as a person set it ("Point Limit..."); 0: as many as memory holds.
+std::uint64_t PointLimitSetting();
+void SetPointLimitSetting(std::uint64_t Limit);
 
 } // namespace stelvane

@@ -53,17 +53,18 @@ CloudOpener::~CloudOpener() {
 }
 
 void CloudOpener::SetReader(Reader NewReader) {
-  reader = NewReader ? std::move(NewReader) : Reader([](const std::string& FileName, int BitmapHeight,
-                                                        const OpenProgress& Progress) {
-    return OpenCloud(FileName, BitmapHeight, Progress);
-  });
+  reader = NewReader ? std::move(NewReader)
+                     : Reader([](const std::string& FileName, int BitmapHeight, const OpenLimits& Limits,
+                                 CloudCount& Count, const OpenProgress& Progress) {
+                         return OpenCloud(FileName, BitmapHeight, Limits, Count, Progress);
+                       });
 }
 
-void CloudOpener::Start(const std::string& FileName, int BitmapHeight) {
+void CloudOpener::Start(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits) {
   Cancel();
   auto shared = std::make_shared<Job>();
   shared->Receiver = this;
-  workers.push_back({shared, std::thread(read, shared, reader, FileName, BitmapHeight)});
+  workers.push_back({shared, std::thread(read, shared, reader, FileName, BitmapHeight, Limits)});
   current = std::move(shared);
 }
 
@@ -81,14 +82,15 @@ CloudOpener::Progress CloudOpener::CurrentProgress() const {
 
 // On the worker thread: runs the reader, then queues the outcome to the GUI thread.
 void CloudOpener::read(const std::shared_ptr<Job>& Shared, const Reader& Read, const std::string& FileName,
-                       int BitmapHeight) {
+                       int BitmapHeight, OpenLimits Limits) {
   OpenOutcome outcome;
   try {
-    outcome.Cloud = Read(FileName, BitmapHeight, [&Shared](std::uint64_t Done, std::uint64_t Total) {
-      Shared->Done.store(Done, std::memory_order_relaxed);
-      Shared->Total.store(Total, std::memory_order_relaxed);
-      return !Shared->Cancelled.load(std::memory_order_relaxed);
-    });
+    outcome.Cloud = Read(FileName, BitmapHeight, Limits, outcome.Count,
+                          [&Shared](std::uint64_t Done, std::uint64_t Total) {
+                            Shared->Done.store(Done, std::memory_order_relaxed);
+                            Shared->Total.store(Total, std::memory_order_relaxed);
+                            return !Shared->Cancelled.load(std::memory_order_relaxed);
+                          });
   } catch (...) {
     outcome.Error = std::current_exception();
   }

@@ -15,9 +15,10 @@
 
 namespace stelvane {
 
-// What became of one read: the points, or the error that ended it.
+// What became of one read: the points and how many of the file's they are, or the error that ended it.
 struct OpenOutcome {
   CloudPoints Cloud;
+  CloudCount Count;
   std::exception_ptr Error;
 };
 
@@ -29,7 +30,8 @@ class CloudOpener : public QObject {
 
 public:
   using Reader =
-      std::function<CloudPoints(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress)>;
+      std::function<CloudPoints(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits,
+                                CloudCount& Count, const OpenProgress& Progress)>;
 
   struct Progress {
     std::uint64_t Done = 0;
@@ -44,7 +46,7 @@ public:
   // Replaces the reader (tests use slow or failing ones); empty restores OpenCloud.
   void SetReader(Reader NewReader);
   // Starts reading FileName, cancelling the current read first.
-  void Start(const std::string& FileName, int BitmapHeight);
+  void Start(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits = {});
   // Drops the current read: its outcome is never delivered.
   void Cancel();
   bool Busy() const noexcept { return current != nullptr; }
@@ -62,7 +64,7 @@ private:
   };
 
   static void read(const std::shared_ptr<Job>& Shared, const Reader& Read, const std::string& FileName,
-                   int BitmapHeight);
+                   int BitmapHeight, OpenLimits Limits);
   void finish(const std::shared_ptr<Job>& Shared);
 
   Reader reader;

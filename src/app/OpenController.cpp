@@ -102,7 +102,8 @@ OpenController::OpenController(TForm1& Form)
 void OpenController::Open(const QString& FileName) {
   stopProgress();
   openingName = QFileInfo(FileName).fileName();
-  opener->Start(QFile::encodeName(FileName).toStdString(), form.BitmapHeight());
+  opener->Start(QFile::encodeName(FileName).toStdString(), form.BitmapHeight(),
+                OpenLimits{PointLimitSetting()});
   progressDelay->start();
 }
 
@@ -169,7 +170,10 @@ void OpenController::finished(OpenOutcome Outcome) {
     if (Outcome.Error)
       std::rethrow_exception(Outcome.Error);
     form.Points.SetCloud(std::make_shared<const CloudPoints>(std::move(Outcome.Cloud)));
-    form.SetDataSetName(openingName);
+    form.SetDataSetName(openingName, Outcome.Count.Sampled()
+                                         ? openingName + QStringLiteral(" - ") +
+                                               QString::fromStdString(SampleText(Outcome.Count))
+                                         : openingName);
     // A person who opens a file wants to see it, also while "Rotate" is clear.
     form.Button1Click();
   });

@@ -1,6 +1,8 @@
 // The main window's additions on the picture: its context menu and what the menu's actions do.
+#include "app/AppSettings.h"
 #include "app/ErrorDisplay.h"
 #include "app/PngFile.h"
+#include "app/PointLimitDialog.h"
 #include "app/StelvaneMain.h"
 
 #include <QClipboard>
@@ -25,6 +27,7 @@ void TForm1::createPictureMenu() {
   connect(Image1Menu->SavePicture, &QAction::triggered, this,
           [this] { RunHandler([&] { SavePictureAs(); }); });
   connect(Image1Menu->CopyPicture, &QAction::triggered, this, [this] { RunHandler([&] { CopyPicture(); }); });
+  connect(Image1Menu->PointLimit, &QAction::triggered, this, [this] { EditPointLimit(); });
   // A new choice shows at once, also while the scene stands still.
   connect(Image1Menu, &PictureMenu::ChoiceChanged, Button1, &QPushButton::click);
 }
@@ -51,6 +54,14 @@ void TForm1::CopyPicture() {
 // Before the first hand-off the image shows nothing; the renderer's plain start picture stands in.
 QImage TForm1::shownPicture() const {
   return Image1->Picture().isNull() ? PictureImage(Renderer->RedBitmap()) : Image1->Picture();
+}
+
+// Window-modal and not waited for, so that the scene goes on turning behind it.
+void TForm1::EditPointLimit() {
+  auto* dialog = new PointLimitDialog(PointLimitSetting(), this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, [dialog] { SetPointLimitSetting(dialog->Limit()); });
+  dialog->open();
 }
 
 QFileDialog& TForm1::saveDialog() {

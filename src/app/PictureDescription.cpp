@@ -1,22 +1,15 @@
 #include "app/PictureDescription.h"
 
-#include <cstddef>
+#include "common/DigitGroups.h"
+
 #include <cstdlib>
 
 namespace stelvane {
 
 namespace {
 
-// A count with a comma between groups of three digits, whatever the locale: "10,683".
-std::string grouped(std::size_t Count) {
-  std::string digits = std::to_string(Count);
-  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
-    digits.insert(static_cast<std::size_t>(at), ",");
-  return digits;
-}
-
 std::string counted(std::size_t Count, const char* One, const char* Many) {
-  return grouped(Count) + " " + (Count == 1 ? One : Many);
+  return GroupedDigits(Count) + " " + (Count == 1 ? One : Many);
 }
 
 std::string pictureKind(StereoFormat Format) {

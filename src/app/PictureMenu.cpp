@@ -51,6 +51,7 @@ PictureMenu::PictureMenu(QWidget* Parent) : QMenu(Parent) {
   MethodMenu = StereoMenu->addMenu(QStringLiteral("Colour anaglyph"));
   const auto methods = captionsAndNames(AnaglyphMethods);
   methodGroup = addChoices(MethodMenu, QStringLiteral("picture/anaglyph"), methods.first, methods.second);
+  PointLimit = addAction(QStringLiteral("Point Limit..."));
 
   addSeparator();
   SavePicture =

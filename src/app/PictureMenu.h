@@ -35,6 +35,7 @@ public:
   QMenu* ColourMenu;    // one exclusive, checkable action per mode, in the order of ColourModes
   QMenu* StereoMenu;    // the formats (in the order of StereoFormats), then the methods' submenu
   QMenu* MethodMenu;    // "Colour anaglyph": one action per method, in the order of AnaglyphMethods
+  QAction* PointLimit;  // "Point Limit...": the most points an open keeps
   QAction* SavePicture; // "Save Picture As..."
   QAction* CopyPicture; // to the clipboard
   QAction* ResetView;   // zoom 1, tilt 0

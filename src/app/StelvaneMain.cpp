@@ -357,8 +357,9 @@ void TForm1::Button3Click() {
   SetDataSetName(QFileInfo(*fileName).fileName());
 }
 
-void TForm1::SetDataSetName(const QString& Name) {
+void TForm1::SetDataSetName(const QString& Name, const QString& Title) {
   dataSetName = Name.toStdString();
+  setWindowTitle(Title.isEmpty() ? QStringLiteral("Stelvane") : Title + QStringLiteral(" - Stelvane"));
 }
 
 // The picture's name says what it shows; it changes with that, not with every frame of a turn.

@@ -73,8 +73,12 @@ public:
   RenderSettings CurrentSettings() const;
   // The height the importer and the sphere generator scale to.
   int BitmapHeight() const noexcept;
-  // Where the data set came from (a file's name), for the picture's accessible name.
-  void SetDataSetName(const QString& Name);
+  // Where the data set came from (a file's name), for the picture's accessible name; and what the
+  // window's title says of it ("survey.laz - 10 of 40 points"), nothing for a data set that the
+  // import or a generator made.
+  void SetDataSetName(const QString& Name, const QString& Title = {});
+  // "Point Limit...": asks for the most points the next opens keep and keeps the answer.
+  void EditPointLimit();
 
   ImageView* Image1;
   QFrame* Panel1;

@@ -56,14 +56,14 @@ void readPoints(TFormat Format, TInputBuffer& Input, const TSourceSize& Size, TP
   }
 }
 
-CloudPoints openFile(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress,
-                  const OpenWarning& Warn) {
+CloudPoints openFile(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits, CloudCount& Count,
+                  const OpenProgress& Progress, const OpenWarning& Warn) {
   const std::filesystem::path path(FileName);
   std::string extension = lowerCase(path.extension().string());
   TFileSource file(FileName, Progress);
   TInputBuffer input(file);
   input.Fill(4);
-  TPointCollector points;
+  TPointCollector points(Limits.MaxPoints);
   TSourceSize size;
   if (file.Size() != 0)
     size = {file.Size(), file.Size()};
@@ -85,6 +85,7 @@ CloudPoints openFile(const std::string& FileName, int BitmapHeight, const OpenPr
                                                       static_cast<double>(file.Size()));
     readPoints(findFormat(inner.Data(), extension), inner, innerSize, points, Warn);
   }
+  Count = points.Count();
   return points.Finish(BitmapHeight);
 }
 
@@ -92,13 +93,29 @@ CloudPoints openFile(const std::string& FileName, int BitmapHeight, const OpenPr
 
 CloudPoints OpenCloud(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress,
                       const OpenWarning& Warn) {
+  CloudCount count;
+  return OpenCloud(FileName, BitmapHeight, OpenLimits{}, count, Progress, Warn);
+}
+
+PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress,
+                        const OpenWarning& Warn) {
+  return OpenCloud(FileName, BitmapHeight, Progress, Warn).Decoded();
+}
+
+PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits,
+                        CloudCount& Count, const OpenProgress& Progress, const OpenWarning& Warn) {
+  return OpenCloud(FileName, BitmapHeight, Limits, Count, Progress, Warn).Decoded();
+}
+
+CloudPoints OpenCloud(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits, CloudCount& Count,
+                      const OpenProgress& Progress, const OpenWarning& Warn) {
   const std::string shown = std::filesystem::path(FileName).filename().string();
   const std::string name = shown.empty() ? FileName : shown;
   OpenWarning named;
   if (Warn)
     named = [&](const std::string& Message) { Warn(name + ": " + Message); };
   try {
-    return openFile(FileName, BitmapHeight, Progress, named);
+    return openFile(FileName, BitmapHeight, Limits, Count, Progress, named);
   } catch (const EOpenCancelled&) {
     throw;
   } catch (const EStelvaneError& error) {
@@ -106,11 +123,6 @@ CloudPoints OpenCloud(const std::string& FileName, int BitmapHeight, const OpenP
   } catch (const std::bad_alloc&) {
     throw EStelvaneError(name + ": " + EOutOfMemory().what());
   }
-}
-
-PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress,
-                        const OpenWarning& Warn) {
-  return OpenCloud(FileName, BitmapHeight, Progress, Warn).Decoded();
 }
 
 } // namespace stelvane

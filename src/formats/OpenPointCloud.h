@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "formats/CloudCount.h"
 #include "formats/OpenProgress.h"
+#include "scene/CloudPoints.h"
 #include "scene/CloudPoints.h"
 #include "scene/ScenePoint.h"
 
@@ -12,11 +14,17 @@ namespace stelvane {
 // centred and scaled exactly as the import does for a bitmap BitmapHeight pixels high.
 // Errors: EStelvaneError with "<file name>: <place>: <what>" messages; what a reader reads past
 // instead of refusing goes to Warn in messages of the same form.
+// Keeps no more points than Limits and memory allow: a file with more gives an evenly spread
+// sample of them. Count tells how many the file held and how many were kept.
+CloudPoints OpenCloud(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits, CloudCount& Count,
+                      const OpenProgress& Progress = {}, const OpenWarning& Warn = {});
 CloudPoints OpenCloud(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress = {},
                       const OpenWarning& Warn = {});
 
-// The same cloud as a point set, every point decoded.
+// The same clouds as point sets, every point decoded.
 PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress = {},
                         const OpenWarning& Warn = {});
+PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits,
+                        CloudCount& Count, const OpenProgress& Progress = {}, const OpenWarning& Warn = {});
 
 } // namespace stelvane

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <string>
 
 #include "common/AvailableMemory.h"
 #include "common/HugePages.h"
@@ -14,34 +11,25 @@ namespace stelvane {
 
 namespace {
 
+constexpr std::uint64_t firstGrowth = 1024;
 constexpr std::uint64_t quietlyAllowed = (std::uint64_t(16) << 20) / 32; // points in 16 MiB at most
-
-// "9.6 GB", "300 million": rounded to one decimal, without a trailing ".0".
-std::string rounded(double Value, const char* Unit) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.1f", Value);
-  std::string result = text;
-  if (result.ends_with(".0"))
-    result.resize(result.size() - 2);
-  return result + " " + Unit;
-}
-
-std::string bytesText(std::uint64_t Bytes) {
-  const auto b = static_cast<double>(Bytes);
-  return b >= 1e12 ? rounded(b / 1e12, "TB")
-         : b >= 1e9 ? rounded(b / 1e9, "GB")
-         : b >= 1e6 ? rounded(b / 1e6, "MB")
-                    : rounded(b / 1e3, "kB");
-}
-
-std::string pointsText(std::uint64_t Count) {
-  const auto n = static_cast<double>(Count);
-  return n >= 1e9 ? rounded(n / 1e9, "billion points")
-         : n >= 1e6 ? rounded(n / 1e6, "million points")
-                    : std::to_string(Count) + (Count == 1 ? " point" : " points");
-}
+// What a sample leaves of the available memory to the pictures and the system: a quarter, and
+// never less than this.
+constexpr std::uint64_t spareBytes = std::uint64_t(64) << 20;
 
 } // namespace
+
+// The points that fit in the memory the process can still obtain, besides those it holds.
+std::uint64_t TPointCollector::pointsThatFit() const {
+  const std::uint64_t available = AvailableMemoryBytes();
+  const std::uint64_t spare = std::max(available / 4, spareBytes);
+  return available > spare ? (available - spare) / cloud.BytesPerPoint() : 0;
+}
+
+TPointCollector::TPointCollector(std::uint64_t MaxPoints) {
+  if (MaxPoints != 0)
+    sampler.SetLimit(MaxPoints);
+}
 
 bool TPointCollector::notFinite(double X, double Y, double Z) noexcept {
   if (std::isnan(X) || std::isnan(Y) || std::isnan(Z)) {
@@ -51,30 +39,76 @@ bool TPointCollector::notFinite(double X, double Y, double Z) noexcept {
   return false;
 }
 
-// Room for Count points, in huge pages where the system has them: faulting fresh memory in page
-// by page can cost more than reading the file.
-void TPointCollector::reserve(std::uint64_t Count) {
+// Room for Count points, or as many of them as the limit and memory allow, in huge pages where
+// the system has them: faulting fresh memory in page by page can cost more than reading the
+// file. False when memory gives too little more to be worth the copy.
+bool TPointCollector::reserve(std::uint64_t Count) {
+  Count = std::min({Count, sampler.Limit(), static_cast<std::uint64_t>(PTRDIFF_MAX / 24)});
   if (Count <= cloud.Capacity())
-    return;
-  // Refused here rather than by the system's out-of-memory killer once the pages are touched.
+    return true;
   // Asking costs about a millisecond, more than a small file takes to read.
-  const std::uint64_t perPoint = cloud.BytesPerPoint();
-  const std::uint64_t available = Count <= quietlyAllowed ? UINT64_MAX : AvailableMemoryBytes();
-  if (Count > PTRDIFF_MAX / 24 || Count > available / perPoint) {
-    const std::uint64_t needed = Count > UINT64_MAX / perPoint ? UINT64_MAX : Count * perPoint;
-    throw EFormatError("needs " + bytesText(needed) + " for " + pointsText(Count) + "; " + bytesText(available) +
-                       " are available");
-  }
+  if (Count > quietlyAllowed)
+    Count = std::min(Count, std::max(pointsThatFit(), firstGrowth));
+  if (Count <= cloud.Capacity() + cloud.Capacity() / 8)
+    return false;
   cloud.Reserve(static_cast<std::size_t>(Count));
+  sampler.SetRoom(cloud.Capacity());
+  return true;
 }
 
 void TPointCollector::Expect(std::uint64_t Count, std::uint64_t Bound) {
-  reserve(std::min(Count, Bound));
+  const std::uint64_t claimed = std::min(Count, Bound);
+  if (claimed > quietlyAllowed)
+    sampler.SetLimit(std::min(sampler.Limit(), std::max(pointsThatFit(), firstGrowth)));
+  sampler.Expect(claimed);
+  reserve(claimed / sampler.Step() + (claimed % sampler.Step() != 0));
 }
 
 void TPointCollector::Guess(std::uint64_t Count) {
   if (Count <= quietlyAllowed || Count <= AvailableMemoryBytes() / 2 / cloud.BytesPerPoint())
     reserve(Count);
+}
+
+// The slow way of Add: makes room or thins the kept points until the sampler decides on the point.
+bool TPointCollector::settle(TPointSampler::TChoice Choice) {
+  for (;; Choice = sampler.Again()) {
+    switch (Choice) {
+    case TPointSampler::scKeep:
+      return true;
+    case TPointSampler::scSkip:
+      return false;
+    case TPointSampler::scFull:
+      makeRoom();
+      break;
+    case TPointSampler::scThin:
+      thin();
+      break;
+    }
+  }
+}
+
+// Memory that cannot give more room sets the limit at what is held: from then on a sample.
+void TPointCollector::makeRoom() {
+  const std::uint64_t held = cloud.Capacity();
+  if (!reserve(std::max<std::uint64_t>(firstGrowth, held + held / 2)))
+    sampler.SetLimit(cloud.Size());
+}
+
+// Keeps every other point, the first included, and the extremes of those kept. A pen lifted at a
+// dropped point passes to the next point kept.
+void TPointCollector::thin() noexcept {
+  if (cloud.Thin())
+    penUp = 1;
+  if (gridded)
+    return;
+  extremes = {};
+  for (std::size_t i = 0; i < cloud.Size(); ++i) {
+    double x = 0, y = 0, z = 0;
+    cloud.Values(i, x, y, z);
+    extremes.Axis[0].Include(x);
+    extremes.Axis[1].Include(y);
+    extremes.Axis[2].Include(z);
+  }
 }
 
 void TPointCollector::Grid(const std::array<TGridAxis, 3>& Axes) {

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "formats/CloudCount.h"
 #include "formats/PointLook.h"
+#include "formats/PointSampler.h"
 #include "formats/PointScaling.h"
 #include "scene/CloudBuilder.h"
 #include "scene/ScenePoint.h"
@@ -12,24 +14,32 @@
 namespace stelvane {
 
 // Gathers the points of a file as a reader finds them: the pen-up rule, the extremes, and room
-// for the points within the memory the machine can give.
+// for the points within the memory the machine can give. A file with more points than the limit
+// or the memory allows gives an evenly spread sample of them (see TPointSampler).
 class TPointCollector {
 public:
-  // Prepares for Count points as the file claims them, holding room for at most Bound at first
-  // (a header may lie). Throws EFormatError when Count points would not fit in memory.
+  // Keeps no more than MaxPoints points (0: no limit but memory).
+  explicit TPointCollector(std::uint64_t MaxPoints = 0);
+
+  // Prepares for Count points as the file claims them, of which the rest of the file can hold
+  // at most Bound (a header may lie): chooses the sample's step and makes room.
   void Expect(std::uint64_t Count, std::uint64_t Bound);
-  // Room for about Count points as a reader estimates them, when memory allows: an estimate
-  // is no reason to refuse a file.
+  // Room for about Count points as a reader estimates them, when memory allows.
   void Guess(std::uint64_t Count);
 
-  // Stores the point of file coordinates x, y, z as X = x, Y = y, Z = -z; a NaN lifts the pen
-  // instead. False, and nothing stored, when a coordinate is infinite.
+  // Stores the point of file coordinates x, y, z as X = x, Y = y, Z = -z, unless the sample
+  // passes it by; a NaN lifts the pen instead, and is no point. A point passed by leaves the pen
+  // as it was. False, and nothing stored, when a coordinate is infinite.
   bool Add(double X, double Y, double Z) { return Add(X, Y, Z, PointLook{}); }
   // The same, with what the file gives beside the coordinates.
   bool Add(double X, double Y, double Z, const PointLook& Look) {
     // One test for all three: the difference of a value and itself is 0 only when it is finite.
     if (!((X - X) + (Y - Y) + (Z - Z) == 0))
       return notFinite(X, Y, Z);
+    // The sampler also keeps the points within the room held, so storing needs no test of its own.
+    if (const auto choice = sampler.Next(); choice != TPointSampler::scKeep) [[unlikely]]
+      if (!settle(choice))
+        return true;
     if (gridded) [[unlikely]]
       ungrid();
     cloud.AddValues(head(Look), X, Y, -Z);
@@ -47,6 +57,9 @@ public:
   bool AddSteps(std::int32_t X, std::int32_t Y, std::int32_t Z, const PointLook& Look) {
     if (!gridded) [[unlikely]]
       return Add(axes[0](X), axes[1](Y), axes[2](Z), Look);
+    if (const auto choice = sampler.Next(); choice != TPointSampler::scKeep) [[unlikely]]
+      if (!settle(choice))
+        return true;
     cloud.AddSteps(head(Look), X, Y, Z);
     penUp = 0;
     return true;
@@ -60,6 +73,9 @@ public:
 
   // A 16-bit channel scaled to 8 bits, rounded to nearest.
   static constexpr std::uint8_t Narrow(std::uint16_t V) noexcept { return std::uint8_t((V * 255u + 32767u) / 65535u); }
+
+  // The points of the file so far, and those kept of them.
+  CloudCount Count() const noexcept { return {cloud.Size(), sampler.Seen()}; }
 
   // The points, centred and scaled as the import does; a coordinate all points share stays at
   // 0. Throws EFormatError when the file held no point.
@@ -78,6 +94,7 @@ private:
     return point;
   }
   void ungrid();
+  std::uint64_t pointsThatFit() const;
   void setColour(ScenePoint& Point, const PointLook& Look) noexcept {
     if (wide && (scaled || ((Look.Red | Look.Green | Look.Blue) > 255 && scaleKept()))) {
       Point.Red = Narrow(Look.Red);
@@ -91,12 +108,15 @@ private:
     }
   }
   bool scaleKept() noexcept;
-  void grow();
-  void reserve(std::uint64_t Count);
+  bool settle(TPointSampler::TChoice Choice);
+  void makeRoom();
+  bool reserve(std::uint64_t Count);
+  void thin() noexcept;
 
   // Values that fit single precision are kept so until one does not.
   CloudBuilder cloud{CloudForm::Single};
-  TPointExtremes extremes;
+  TPointSampler sampler;
+  TPointExtremes extremes; // of values; grid steps keep their own
   bool gridded = false;
   std::array<TGridAxis, 3> axes{TGridAxis(1, 0), TGridAxis(1, 0), TGridAxis(1, 0)};
   std::uint8_t penUp = 1;

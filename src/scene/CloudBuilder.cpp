@@ -9,9 +9,9 @@ namespace stelvane {
 
 namespace {
 
-// Tables of placed coordinates are made for grids of at most this many steps an axis (32 MB):
+// Tables of placed coordinates are made for grids of at most this many steps an axis (8 MB):
 // a draw then looks each coordinate up instead of dividing and scaling it.
-constexpr std::int64_t tableSteps = std::int64_t(1) << 22;
+constexpr std::int64_t tableSteps = std::int64_t(1) << 20;
 constexpr std::size_t firstGrowth = 1024;
 
 template <typename T> void reserveIn(std::vector<T>& Values, std::size_t Count) {
@@ -91,6 +91,62 @@ void CloudBuilder::widenToDoubles() {
   std::vector<float>().swap(cloud.singles);
   cloud.doubles.swap(values);
   cloud.form = CloudForm::Double;
+}
+
+namespace {
+
+// Keeps elements of every other group of Width, the first included.
+template <typename T> void keepEveryOther(std::vector<T>& Values, std::size_t Width) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < Values.size(); i += 2 * Width)
+    for (std::size_t k = 0; k < Width; ++k)
+      Values[kept++] = Values[i + k];
+  Values.resize(kept);
+}
+
+} // namespace
+
+bool CloudBuilder::Thin() {
+  const std::size_t count = cloud.count;
+  std::vector<bool> pens(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    ScenePoint head;
+    cloud.fillLooks(i, 1, &head);
+    pens[i] = head.PenUp != 0;
+  }
+  keepEveryOther(cloud.steps, 3);
+  keepEveryOther(cloud.singles, 3);
+  keepEveryOther(cloud.doubles, 3);
+  keepEveryOther(cloud.words, 1);
+  keepEveryOther(cloud.wideWords, 1);
+  cloud.count = (count + 1) / 2;
+  cloud.groups.assign(1, 0);
+  for (std::size_t k = 0; k < cloud.count; ++k) {
+    const bool up = pens[2 * k] || (k > 0 && pens[2 * k - 1]);
+    if (up && !pens[2 * k])
+      EditLook(k, [](ScenePoint& P) { P.PenUp = 1; });
+    if (up && k - cloud.groups.back() >= CloudPoints::BlockPoints)
+      cloud.groups.push_back(k);
+  }
+  if (cloud.form == CloudForm::Grid && cloud.count > 0) {
+    low = {INT32_MAX, INT32_MAX, INT32_MAX};
+    high = {INT32_MIN, INT32_MIN, INT32_MIN};
+    for (std::size_t i = 0; i < cloud.steps.size(); ++i) {
+      low[i % 3] = std::min(low[i % 3], cloud.steps[i]);
+      high[i % 3] = std::max(high[i % 3], cloud.steps[i]);
+    }
+  }
+  return count % 2 == 0 && count > 0 && pens[count - 1];
+}
+
+void CloudBuilder::EditLook(std::size_t Index, const std::function<void(ScenePoint&)>& Edit) {
+  ScenePoint head;
+  cloud.fillLooks(Index, 1, &head);
+  Edit(head);
+  if (wide)
+    cloud.wideWords[Index] = wideWord(head);
+  else
+    cloud.words[Index] = compactWord(head);
 }
 
 void CloudBuilder::EditLooks(const std::function<void(ScenePoint&)>& Edit) {

@@ -54,8 +54,24 @@ public:
     addLook(Head);
   }
 
+  // Keeps every other point, the first included; a pen lifted at a dropped point passes to the
+  // next point kept. True when the last point was dropped with its pen lifted: the next point
+  // added should lift it then.
+  bool Thin();
+  // The values of point Index (Single or Double, before Finish), Z negated.
+  void Values(std::size_t Index, double& X, double& Y, double& Z) const noexcept {
+    if (cloud.form == CloudForm::Single) {
+      const float* v = cloud.singles.data() + 3 * Index;
+      X = v[0], Y = v[1], Z = v[2];
+    } else {
+      const double* v = cloud.doubles.data() + 3 * Index;
+      X = v[0], Y = v[1], Z = v[2];
+    }
+  }
+
   // Changes the attributes of every point kept so far.
   void EditLooks(const std::function<void(ScenePoint&)>& Edit);
+  void EditLook(std::size_t Index, const std::function<void(ScenePoint&)>& Edit);
 
   // The largest and smallest grid step of each axis so far (Grid only).
   std::int32_t Low(int Axis) const noexcept { return low[Axis]; }

@@ -1,5 +1,6 @@
 #include "app/OpenController.h"
 
+#include "app/AppSettings.h"
 #include "app/DataFileDialog.h"
 #include "app/ErrorDisplay.h"
 #include "app/OpenProgressPanel.h"
@@ -42,16 +43,21 @@ struct FakeReader {
   std::atomic<bool> Ended{false};
   std::atomic<int> Calls{0};
   PointSet Result{{1, 1, 2, 3}, {0, -4, 5, 6}};
+  std::atomic<std::uint64_t> InFile{2}; // more than Result holds: a sample
+  std::atomic<std::uint64_t> Limit{0};  // as the last read was given it
   std::mutex NameLock;
   std::string LastName;
 
   CloudOpener::Reader Reader() {
-    return [this](const std::string& FileName, int, const OpenProgress& Progress) {
+    return [this](const std::string& FileName, int, const OpenLimits& Limits, CloudCount& Count,
+                  const OpenProgress& Progress) {
       ++Calls;
       {
         const std::lock_guard lock(NameLock);
         LastName = FileName;
       }
+      Limit = Limits.MaxPoints;
+      Count = {Result.size(), InFile};
       struct EndMark {
         std::atomic<bool>& Flag;
         ~EndMark() { Flag = true; }
@@ -227,18 +233,71 @@ TEST_F(OpenInWindow, ClosingTheWindowLeavesAStuckReaderBehind) {
   // A reader blocked in a system call never asks whether to go on.
   auto release = std::make_shared<std::atomic<bool>>(false);
   auto ended = std::make_shared<std::atomic<bool>>(false);
-  form->Opening->Opener().SetReader([release, ended](const std::string&, int, const OpenProgress&) {
-    while (!*release)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    *ended = true;
-    return CloudPoints{};
-  });
+  form->Opening->Opener().SetReader(
+      [release, ended](const std::string&, int, const OpenLimits&, CloudCount&, const OpenProgress&) {
+        while (!*release)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        *ended = true;
+        return CloudPoints{};
+      });
   opening().Open(QStringLiteral("fifo"));
   form.reset();
   EXPECT_FALSE(*ended);
   *release = true;
   while (!*ended)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// The title names the opened file, and says when only a sample of it is shown; a data set made
+// otherwise leaves the title plain. The limit a person set goes to the read.
+TEST_F(OpenInWindow, TheTitleNamesTheOpenedFileAndTheSample) {
+  const auto openAndWait = [&](const QString& Name) {
+    opening().Open(Name);
+    return waitUntil([&] { return !opening().Busy(); });
+  };
+  EXPECT_EQ(form->windowTitle(), "Stelvane");
+  fake.Allowed = FakeReader::Steps;
+  ASSERT_TRUE(openAndWait(QStringLiteral("/data/survey.laz")));
+  EXPECT_EQ(form->windowTitle(), "survey.laz - Stelvane");
+  EXPECT_EQ(fake.Limit, 0u);
+
+  SetPointLimitSetting(2);
+  fake.InFile = 1020000000;
+  ASSERT_TRUE(openAndWait(QStringLiteral("/data/big.laz")));
+  EXPECT_EQ(form->windowTitle(), "big.laz - 2 of 1,020,000,000 points - Stelvane");
+  EXPECT_EQ(fake.Limit, 2u);
+  SetPointLimitSetting(0);
+
+  QTest::mouseClick(form->Button2, Qt::LeftButton); // "Add Random Data"
+  EXPECT_EQ(form->windowTitle(), "Stelvane");
+
+  ASSERT_TRUE(openAndWait(QStringLiteral("/data/big.laz")));
+  QTemporaryDir folder;
+  QFile csv(folder.filePath("four.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+  csv.write("0,0,0\n10,20,30\nNaN,0,0\n5,5,5\n");
+  csv.close();
+  form->SetOpenDialogRunner([&](QFileDialog&) { return std::optional<QString>(csv.fileName()); });
+  QTest::mouseClick(form->Button3, Qt::LeftButton); // "Import Data"
+  EXPECT_EQ(form->windowTitle(), "Stelvane");
+  EXPECT_TRUE(errors.empty());
+}
+
+// The program's reader keeps to the limit in the settings.
+TEST_F(OpenInWindow, TheProgramsReaderKeepsToThePointLimit) {
+  QTemporaryDir folder;
+  QFile csv(folder.filePath("ten.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+  for (int i = 0; i < 10; ++i)
+    csv.write(QByteArray::number(i) + ",0,0\n");
+  csv.close();
+  SetPointLimitSetting(4);
+  form->Opening->Opener().SetReader({});
+  opening().Open(csv.fileName());
+  ASSERT_TRUE(waitUntil([&] { return !opening().Busy(); }));
+  SetPointLimitSetting(0);
+  EXPECT_EQ(form->windowTitle(), "ten.csv - 3 of 10 points - Stelvane");
+  EXPECT_EQ(form->Points.DataSetPoints().size(), 3u);
 }
 
 // A drag of Files onto the window; whether the window took it.

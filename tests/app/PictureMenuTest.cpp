@@ -1,6 +1,9 @@
 #include "ShownWindow.h"
 
+#include "app/AppSettings.h"
 #include "app/PngFile.h"
+#include "app/PointLimitDialog.h"
+#include "app/WholeNumberSpinBox.h"
 #include "scene/Glasses.h"
 
 #include <QClipboard>
@@ -48,8 +51,9 @@ protected:
 };
 
 TEST_F(PictureMenuTest, RightClickOnThePictureOpensItsMenu) {
-  EXPECT_EQ(texts(*form.Image1Menu), QStringList({"Open...", "Fit picture to window", "Reset zoom and tilt", "Glasses",
-                                                  "Colour", "Stereo", "Save Picture As...", "Copy"}));
+  EXPECT_EQ(texts(*form.Image1Menu),
+            QStringList({"Open...", "Fit picture to window", "Reset zoom and tilt", "Glasses", "Colour",
+                         "Stereo", "Point Limit...", "Save Picture As...", "Copy"}));
   EXPECT_EQ(texts(*form.Image1Menu->GlassesMenu),
             QStringList({"red/cyan", "cyan/red", "green/magenta", "magenta/green", "red/blue", "amber/blue"}));
   EXPECT_EQ(texts(*form.Image1Menu->ColourMenu),
@@ -89,6 +93,47 @@ TEST_F(PictureMenuTest, ThePicturesMenuOpensFromTheKeyboard) {
   form.Button1->setFocus();
   QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_TRUE(form.Button1->hasFocus());
+}
+
+// "Point Limit..." from the keyboard: a field named by its label, typed into, Return keeps the
+// limit for the next opens, Escape leaves it, and an emptied field means none.
+TEST_F(PictureMenuTest, PointLimitIsSetFromTheKeyboardAndKept) {
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  const auto editLimit = [&](const std::function<void(PointLimitDialog&)>& Type) {
+    form.Image1->setFocus();
+    QTest::keyClick(form.Image1, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Image1Menu->isVisible(); }, 2000));
+    for (int i = 0; i < 3; ++i) // up from the top, past Copy and Save
+      QTest::keyClick(form.Image1Menu, Qt::Key_Up);
+    ASSERT_EQ(form.Image1Menu->activeAction(), form.Image1Menu->PointLimit);
+    QTest::keyClick(form.Image1Menu, Qt::Key_Return);
+    PointLimitDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (dialog = form.findChild<PointLimitDialog*>()) && dialog->isVisible(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Field->hasFocus(); }, 2000));
+    Type(*dialog);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.findChild<PointLimitDialog*>(); }, 2000));
+  };
+  EXPECT_EQ(PointLimitSetting(), 0u);
+  editLimit([](PointLimitDialog& Dialog) {
+    const auto* caption = Dialog.findChild<QLabel*>();
+    EXPECT_EQ(caption->buddy(), Dialog.Field);
+    QTest::keyClicks(Dialog.Field, "250000");
+    QTest::keyClick(Dialog.Field, Qt::Key_Return);
+  });
+  EXPECT_EQ(PointLimitSetting(), 250000u);
+  editLimit([](PointLimitDialog& Dialog) {
+    EXPECT_EQ(Dialog.Field->text(), "250000");
+    QTest::keyClicks(Dialog.Field, "7");
+    QTest::keyClick(Dialog.Field, Qt::Key_Escape);
+  });
+  EXPECT_EQ(PointLimitSetting(), 250000u);
+  editLimit([](PointLimitDialog& Dialog) {
+    QTest::keyClick(Dialog.Field, Qt::Key_Backspace); // the whole text is selected
+    QTest::keyClick(Dialog.Field, Qt::Key_Return);
+  });
+  EXPECT_EQ(PointLimitSetting(), 0u);
 }
 
 TEST_F(PictureMenuTest, EveryGlassesPairInksTheRenderersPictureInItsColours) {

@@ -9,7 +9,10 @@ namespace stelvane::e2e {
 
 namespace {
 
-const std::string MainTitle = "Stelvane";
+// "Stelvane", or once a file is open "scan.xyz - Stelvane".
+bool isMainTitle(std::string_view Title) {
+  return Title == "Stelvane" || Title.ends_with(" - Stelvane");
+}
 
 } // namespace
 
@@ -60,8 +63,10 @@ void ViewerSession::SetUp() {
   viewer = std::make_unique<ChildProcess>(STELVANE_VIEWER_PATH, arguments, environment);
   X().MoveMouse(0, 0);
   std::optional<ScreenRect> found;
-  ASSERT_TRUE(WaitUntil([&] { return viewer->Running() && (found = X().FindWindow(MainTitle, &windowId)); }))
-      << "the viewer's window did not show (viewer running: " << viewer->Running() << ")";
+  ASSERT_TRUE(WaitUntil([&] {
+    return viewer->Running() && (found = X().FindWindow(isMainTitle, &windowId));
+  })) << "the viewer's window did not show (viewer running: "
+      << viewer->Running() << ")";
   window = *found;
   // The start picture: plain white once the first ticks have drawn.
   if (arguments.empty())
@@ -134,8 +139,13 @@ void ViewerSession::ClickRotate() {
       << "the click on \"Rotate\" did not take";
 }
 
+std::string ViewerSession::MainWindowTitle() const {
+  return server->WindowTitle(windowId);
+}
+
 std::filesystem::path ViewerSession::WriteFile(const std::string& Name, const std::string& Text) {
   const std::filesystem::path path = folder / Name;
+  std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary) << Text;
   return path;
 }

@@ -76,7 +76,10 @@ protected:
   bool PictureMoves(std::chrono::milliseconds Timeout = 5s) const;
   // The pixels of Rect once two looks 100 ms apart agree.
   TBitmap SteadyPixels(const ScreenRect& Rect);
-  // A file in the test's own temporary folder holding Text.
+  // The main window's title now.
+  std::string MainWindowTitle() const;
+  // A file in the test's own temporary folder (Name may name folders in it) holding Text; the
+  // folder is also the viewer's XDG_CONFIG_HOME, where its settings live.
   std::filesystem::path WriteFile(const std::string& Name, const std::string& Text);
 
 private:

@@ -201,6 +201,20 @@ unsigned long XvfbServer::FocusedWindow() const {
 
 std::optional<ScreenRect> XvfbServer::FindWindow(std::string_view Title, unsigned long* Id,
                                                  unsigned long Except) const {
+  return FindWindow([Title](std::string_view Name) { return Name == Title; }, Id, Except);
+}
+
+std::string XvfbServer::WindowTitle(unsigned long Id) const {
+  char* name = nullptr;
+  if (!XFetchName(display, Id, &name) || !name)
+    return "";
+  std::string title = name;
+  XFree(name);
+  return title;
+}
+
+std::optional<ScreenRect> XvfbServer::FindWindow(const std::function<bool(std::string_view Title)>& Matches,
+                                                 unsigned long* Id, unsigned long Except) const {
   const Window root = DefaultRootWindow(display);
   Window rootReturn = 0, parent = 0;
   Window* children = nullptr;
@@ -216,12 +230,7 @@ std::optional<ScreenRect> XvfbServer::FindWindow(std::string_view Title, unsigne
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, w, &attributes) || attributes.map_state != IsViewable)
       continue;
-    char* name = nullptr;
-    if (!XFetchName(display, w, &name) || !name)
-      continue;
-    const bool matches = Title == name;
-    XFree(name);
-    if (!matches)
+    if (!Matches(WindowTitle(w)))
       continue;
     int x = 0, y = 0;
     Window child = 0;

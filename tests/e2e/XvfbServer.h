@@ -60,6 +60,11 @@ public:
   // The first viewable top-level window with this title, in screen coordinates, other than Except.
   std::optional<ScreenRect> FindWindow(std::string_view Title, unsigned long* Id = nullptr,
                                        unsigned long Except = 0) const;
+  // The same for the first whose title Matches.
+  std::optional<ScreenRect> FindWindow(const std::function<bool(std::string_view Title)>& Matches,
+                                       unsigned long* Id = nullptr, unsigned long Except = 0) const;
+  // The title of window Id ("" when it has none).
+  std::string WindowTitle(unsigned long Id) const;
 
   // The top-level window that has the keyboard focus (0 for none).
   unsigned long FocusedWindow() const;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LasTestFile.h"
 #include "OpenTestSupport.h"
 #include "formats/PointImport.h"
 
@@ -18,58 +19,8 @@ namespace {
 
 class LasReaderTest : public TOpenFixture {};
 
-using TRecord = std::array<std::int32_t, 3>;
 const std::vector<TRecord> threeRecords = {{0, 0, 0}, {1000, 2000, 3000}, {500, 500, 500}};
 const PointSet threePoints = {{1, -160, -320, 160}, {0, 160, 320, -160}, {0, 0, -160, 320.0 / 3}};
-constexpr std::uint16_t shortestRecord[] = {20, 28, 26, 34, 57, 63, 30, 36, 38, 59, 67};
-
-struct TLasLayout {
-  int Minor = 2;
-  int FormatByte = 0;
-  int ExtraBytes = 0;          // after the fields of the point format
-  std::uint32_t VlrBytes = 0;  // between the header and the points
-  double Scale[3] = {0.01, 0.01, 0.01};
-  double Offset[3] = {0, 0, 0};
-  bool LegacyCount = true;     // version 1.4: fill the legacy count as well as the 64-bit one
-  std::int64_t ClaimedCount = -1; // -1: the number of records
-};
-
-template <typename T> void put(std::string& Bytes, std::size_t At, T Value) {
-  std::memcpy(Bytes.data() + At, &Value, sizeof Value);
-}
-
-std::string makeLas(const TLasLayout& L, const std::vector<TRecord>& Records) {
-  const std::uint16_t headerSize = L.Minor >= 4 ? 375 : L.Minor == 3 ? 235 : 227;
-  const std::uint16_t recordLength =
-      static_cast<std::uint16_t>(shortestRecord[(L.FormatByte & 0x3f) % 11] + L.ExtraBytes);
-  const std::uint64_t count = L.ClaimedCount >= 0 ? std::uint64_t(L.ClaimedCount) : Records.size();
-  std::string bytes(headerSize + L.VlrBytes, '\0');
-  std::memcpy(bytes.data(), "LASF", 4);
-  bytes[24] = 1;
-  bytes[25] = static_cast<char>(L.Minor);
-  std::memcpy(bytes.data() + 26, "test", 4);
-  put<std::uint16_t>(bytes, 94, headerSize);
-  put<std::uint32_t>(bytes, 96, headerSize + L.VlrBytes);
-  put<std::uint8_t>(bytes, 104, static_cast<std::uint8_t>(L.FormatByte));
-  put<std::uint16_t>(bytes, 105, recordLength);
-  if (L.Minor < 4 || L.LegacyCount)
-    put<std::uint32_t>(bytes, 107, static_cast<std::uint32_t>(count));
-  for (int axis = 0; axis < 3; ++axis) {
-    put<double>(bytes, 131 + 8 * axis, L.Scale[axis]);
-    put<double>(bytes, 155 + 8 * axis, L.Offset[axis]);
-  }
-  if (L.Minor >= 4)
-    put<std::uint64_t>(bytes, 247, count);
-  for (std::size_t i = 0; i < L.VlrBytes; ++i)
-    bytes[headerSize + i] = static_cast<char>(0x5a);
-  for (const TRecord& r : Records) {
-    std::string record(recordLength, static_cast<char>(0xab));
-    for (int axis = 0; axis < 3; ++axis)
-      put<std::int32_t>(record, 4 * axis, r[axis]);
-    bytes += record;
-  }
-  return bytes;
-}
 
 TEST_F(LasReaderTest, VersionsAndPointFormatsTable) {
   const int mostFormat[] = {1, 1, 3, 5, 10}; // by minor version

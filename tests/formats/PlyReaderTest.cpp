@@ -379,14 +379,15 @@ TEST_F(PlyReaderTest, AHeaderLineThatIsNoKeywordBeforeTheFirstElementIsReadAsACo
             "late.ply: header line 4: unknown keyword 'Created'");
 }
 
-TEST_F(PlyReaderTest, MoreThanMemoryCanHoldIsRefusedBeforeReading) {
-  // A sparse file really holds the 100 billion vertices its header claims.
+TEST_F(PlyReaderTest, MoreThanMemoryCanHoldIsReadAsASampleWithoutHoldingRoomForAll) {
+  // A sparse file really holds the 100 billion vertices its header claims; the read is cancelled
+  // once the vertices are being read, since reading all of them takes long.
   const std::string path = writeFile("huge.ply", "ply\nformat binary_little_endian 1.0\nelement vertex 100000000000\n"
                                                  "property float x\nproperty float y\nproperty float z\nend_header\n");
   std::filesystem::resize_file(path, 1200000000100);
-  const std::string message = open(path).Message;
-  EXPECT_TRUE(message.starts_with("huge.ply: needs 1.6 TB for 100 billion points; ")) << message;
-  EXPECT_TRUE(message.ends_with(" are available")) << message;
+  int calls = 0;
+  EXPECT_EQ(open(path, [&](std::uint64_t, std::uint64_t) { return ++calls < 3; }).Message, "Cancelled");
+  EXPECT_EQ(calls, 3);
 }
 
 TEST_F(PlyReaderTest, GzipOfBinaryPly) {

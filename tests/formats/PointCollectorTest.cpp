@@ -151,5 +151,59 @@ TEST(PointCollectorTest, FractionColours) {
     EXPECT_EQ(FractionColour(value), colour) << value;
 }
 
+// A sample keeps the pen-up rule: a pen lifted before a point passed by, or at a kept point that
+// thinning drops, is lifted at the next point kept.
+TEST(PointCollectorTest, SamplesCarryTheLiftedPenTable) {
+  constexpr double lift = std::numeric_limits<double>::quiet_NaN();
+  struct TCase {
+    const char* Name;
+    std::uint64_t Limit;
+    std::uint64_t Expected;                // 0: not told
+    std::vector<double> Points;            // each point's label, or a lift
+    std::vector<std::pair<int, int>> Kept; // label and pen
+  };
+  const TCase cases[] = {
+      {"no sample", 0, 0, {0, lift, 1}, {{0, 1}, {1, 1}}},
+      {"lifted before a point passed by", 2, 4, {0, lift, 1, 2, 3}, {{0, 1}, {2, 1}}},
+      {"lifted after thinning", 2, 0, {0, 1, lift, 2, 3}, {{0, 1}, {2, 1}}},
+      {"lifted at a point thinning drops", 3, 0, {0, lift, 1, 2, 3, 4}, {{0, 1}, {2, 1}, {4, 0}}},
+      {"lifted at the last point thinning drops", 2, 0, {0, lift, 1, 2}, {{0, 1}, {2, 1}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPointCollector collector(c.Limit);
+    if (c.Expected != 0)
+      collector.Expect(c.Expected, c.Expected);
+    PointLook look;
+    look.Has = paIntensity;
+    for (const double label : c.Points) {
+      look.Intensity = std::isnan(label) ? 0 : static_cast<std::uint16_t>(label);
+      ASSERT_TRUE(collector.Add(label, 0, 0, look));
+    }
+    std::vector<std::pair<int, int>> kept;
+    for (const ScenePoint& p : collector.Finish(800).Decoded())
+      kept.emplace_back(p.Intensity, p.PenUp);
+    EXPECT_EQ(kept, c.Kept);
+  }
+}
+
+// The sample is centred and scaled by its own extremes, also once thinning dropped the extreme.
+TEST(PointCollectorTest, SamplesAreScaledByTheirOwnExtremes) {
+  for (const std::uint64_t expected : {3u, 0u}) {
+    SCOPED_TRACE(expected);
+    TPointCollector collector(2);
+    if (expected != 0)
+      collector.Expect(expected, expected);
+    for (const double x : {0.0, 100.0, 10.0})
+      ASSERT_TRUE(collector.Add(x, x, 0));
+    EXPECT_EQ(collector.Count().Shown, 2u);
+    EXPECT_EQ(collector.Count().InFile, 3u);
+    const PointSet points = collector.Finish(800).Decoded();
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_DOUBLE_EQ(points[0].X, -points[1].X);
+    EXPECT_GT(points[1].X, 0);
+  }
+}
+
 } // namespace
 } // namespace stelvane

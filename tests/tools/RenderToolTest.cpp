@@ -8,6 +8,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -176,9 +177,10 @@ TEST_F(RenderToolTest, AnimateDrawsAfterEveryTurnAndWritesTheLastPicture) {
 }
 
 TEST_F(RenderToolTest, BadOptionsGiveUsageAndStatusTwo) {
-  for (const char* arguments : {"", "--frobnicate", "--tilt 91", "--tilt x", "--rotate -1",
-                                "--sphere-points 1.5", "--eye-spacing", "--screen-distance 4e", "--output",
-                                "--random-data extra", "--animate -1", "--threads 0", "--threads many"}) {
+  for (const char* arguments :
+       {"", "--frobnicate", "--tilt 91", "--tilt x", "--rotate -1", "--sphere-points 1.5", "--eye-spacing",
+        "--screen-distance 4e", "--output", "--random-data extra", "--animate -1", "--threads 0",
+        "--threads many", "--max-points 0", "--max-points -3", "--max-points 1e3"}) {
     const RunResult r = run(arguments);
     EXPECT_EQ(r.Status, 2) << arguments;
     EXPECT_NE(r.Err.find("usage: stelvane-render"), std::string::npos) << arguments;
@@ -306,6 +308,31 @@ TEST_F(RenderToolTest, OpensLazAsItsLasTwinAndReportsDamagedOnes) {
   EXPECT_EQ(damaged.Status, 1);
   EXPECT_EQ(damaged.Err, "stelvane-render: cut.laz: chunk table: it lies outside the file.\n");
   EXPECT_EQ(damaged.Out, "");
+}
+
+// A point limit, anywhere on the line, keeps an evenly spread sample of each opened file and says
+// so in one line; the picture is the library's for the same limit.
+TEST_F(RenderToolTest, MaxPointsOpensASampleAndSaysSo) {
+  std::ofstream circle(dir / "circle.csv");
+  for (int i = 0; i < 1000; ++i)
+    circle << 100 * std::cos(i * 0.0063) << ',' << 100 * std::sin(i * 0.0063) << ',' << i % 7 << '\n';
+  circle.close();
+  const std::string file = (dir / "circle.csv").string();
+  const std::string png = (dir / "sample.png").string();
+  const RunResult r = run("--open '" + file + "' --connect-dots --output '" + png + "' --max-points 300");
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Err, "stelvane-render: circle.csv: showing 250 of 1,000 points (an evenly spread sample)\n");
+
+  stelvane::CloudCount count;
+  stelvane::Scene scene;
+  scene.DataPoints = stelvane::OpenPointCloud(file, 800, stelvane::OpenLimits{300}, count);
+  stelvane::RenderSettings settings;
+  settings.ConnectDots = true;
+  stelvane::StereoRenderer renderer;
+  renderer.Draw(scene, settings);
+  expectPicture(png, renderer.Picture());
+
+  EXPECT_EQ(run("--open '" + file + "' --max-points 1000 --dump-points -").Err, "");
 }
 
 // Coloured files written in their own colours: a PLY, and a COPC file when the shared data are here.

@@ -1,0 +1,61 @@
+#include "app/PointLimitDialog.h"
+
+#include "app/WholeNumberSpinBox.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+
+namespace stelvane {
+
+namespace {
+
+// An emptied field means no limit, where the viewer's other whole-number field keeps its last value.
+class LimitField : public WholeNumberSpinBox {
+public:
+  using WholeNumberSpinBox::WholeNumberSpinBox;
+
+protected:
+  void fixup(QString& Text) const override {
+    if (Text.trimmed().isEmpty())
+      Text = QStringLiteral("0");
+  }
+};
+
+} // namespace
+
+PointLimitDialog::PointLimitDialog(std::uint64_t Limit, QWidget* Parent)
+    : QDialog(Parent), Field(new LimitField(this)) {
+  setWindowTitle(QStringLiteral("Point Limit"));
+  auto* caption = new QLabel(QStringLiteral("&Most points to show of a file:"), this);
+  caption->setBuddy(Field);
+  auto* hint = new QLabel(QStringLiteral("A file with more shows an evenly spread sample of them. "
+                                         "0 or empty: no limit. Applies to the next file opened."),
+                          this);
+  hint->setWordWrap(true);
+  Field->setRange(0, std::numeric_limits<int>::max());
+  Field->setGroupSeparatorShown(false);
+  Field->setValue(int(std::min<std::uint64_t>(Limit, std::numeric_limits<int>::max())));
+  Field->setAccessibleDescription(hint->text());
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(caption);
+  layout->addWidget(Field);
+  layout->addWidget(hint);
+  layout->addWidget(buttons);
+  Field->setFocus();
+  Field->selectAll();
+}
+
+std::uint64_t PointLimitDialog::Limit() const {
+  Field->interpretText();
+  return std::uint64_t(std::max(Field->value(), 0));
+}
+
+} // namespace stelvane
