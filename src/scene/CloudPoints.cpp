@@ -1,5 +1,6 @@
 #include "scene/CloudPoints.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace stelvane {
@@ -104,6 +105,28 @@ void CloudPoints::Fill(std::size_t First, std::size_t Count, ScenePoint* Out) co
     Out[i].X = v[0];
     Out[i].Y = v[1];
     Out[i].Z = v[2];
+  }
+}
+
+void CloudPoints::Coordinates(std::size_t First, std::size_t Count, double* X, double* Y, double* Z) const noexcept {
+  if (form == CloudForm::Grid && !gridTables[0].empty() && !gridTables[1].empty() && !gridTables[2].empty()) {
+    const std::int32_t* s = steps.data() + 3 * First;
+    const double* const tx = gridTables[0].data() - std::ptrdiff_t(gridLow[0]);
+    const double* const ty = gridTables[1].data() - std::ptrdiff_t(gridLow[1]);
+    const double* const tz = gridTables[2].data() - std::ptrdiff_t(gridLow[2]);
+    for (std::size_t i = 0; i < Count; ++i, s += 3) {
+      X[i] = tx[s[0]];
+      Y[i] = ty[s[1]];
+      Z[i] = tz[s[2]];
+    }
+    return;
+  }
+  ScenePoint points[64];
+  for (std::size_t done = 0; done < Count; done += 64) {
+    const std::size_t n = std::min<std::size_t>(64, Count - done);
+    Fill(First + done, n, points);
+    for (std::size_t i = 0; i < n; ++i)
+      X[done + i] = points[i].X, Y[done + i] = points[i].Y, Z[done + i] = points[i].Z;
   }
 }
 

@@ -47,6 +47,8 @@ public:
     Fill(Index, 1, &p);
     return p;
   }
+  // The coordinates alone of points First .. First + Count - 1, into three columns.
+  void Coordinates(std::size_t First, std::size_t Count, double* X, double* Y, double* Z) const noexcept;
   // Where point Index's coordinates lie, to fetch them ahead.
   const void* Where(std::size_t Index) const noexcept;
   // The first points of runs of whole polylines, each run (but the last) at least BlockPoints

@@ -69,6 +69,7 @@ void DrawSplatKeys(const std::vector<Splat>& Splats, const DepthImages::Brush<Sh
 // could follow: a value beside a key is that key's, and a key drawn without one finds
 // UnknownValue there, which sends the painter to the point itself.
 template <bool Shared> struct DepthSink {
+  static constexpr bool NeedsLooks = true;
   DepthImages::Brush<Shared> Images;
   double ScreenDistance;
   double Sin;

@@ -52,6 +52,7 @@ bool projectPens(const TiltedView& View, const ScenePoint& P, TPoint& Red, TPoin
 
 // Draws into the ink planes: two bits a pixel.
 struct InkSink {
+  static constexpr bool NeedsLooks = false; // dots show no attribute
   InkPlane::Brush Plane;
   static constexpr unsigned Red = InkPlane::RedEye, Cyan = InkPlane::CyanEye;
 
@@ -662,6 +663,18 @@ template <typename Sink> void StereoRenderer::drawCloud(const Job& J, int Part, 
     bool prevDrawable = false; // every unit starts with a pen-up point
     for (std::size_t i = begin; i < end; i += ProjectedBatch::Size) {
       const int count = int(std::min<std::size_t>(ProjectedBatch::Size, end - i));
+      if (!Sink::NeedsLooks && !J.Order.Lines) {
+        // Straight into the batch's columns, turned there.
+        cloud.Coordinates(i, std::size_t(count), batch.X, batch.Y, batch.Z);
+        for (int k = 0; k < count; ++k) {
+          const double x = batch.X[k], y = batch.Y[k];
+          batch.X[k] = x * turn.Cos + y * turn.Sin;
+          batch.Y[k] = -x * turn.Sin + y * turn.Cos;
+        }
+        batch.Project(view);
+        S.Dots(batch, count, i, nullptr, true);
+        continue;
+      }
       cloud.Fill(i, std::size_t(count), points);
       S.Count(points, std::size_t(count));
       if (!J.Order.Lines) {
