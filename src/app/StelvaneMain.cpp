@@ -271,7 +271,7 @@ void TForm1::Button1Click() {
   const auto start = Clock::now();
   // An opened cloud too large for a frame is drawn as a sample while the view moves; the timer
   // refines it at rest.
-  const std::size_t sample = framePoints();
+  const std::size_t sample = framePoints(DrawShareOfFrame);
   if (turnWithDraw) {
     turnWithDraw = false;
     Renderer->Step(Points, CurrentSettings(), sample);
@@ -307,10 +307,10 @@ void TForm1::Timer1Timer() {
 
 // The points of an opened cloud one frame can draw: what the display's frame time leaves for
 // drawing, at the speed the last draws showed. All of them for the other scenes.
-std::size_t TForm1::framePoints() const noexcept {
+std::size_t TForm1::framePoints(double Share) const noexcept {
   if (!Points.Cloud)
     return SIZE_MAX;
-  const double budget = double(std::chrono::nanoseconds(pacer.Period()).count()) * DrawShareOfFrame;
+  const double budget = double(std::chrono::nanoseconds(pacer.Period()).count()) * Share;
   return std::size_t(std::max(budget / drawNanosPerPoint, double(MinimumSample)));
 }
 
@@ -329,7 +329,7 @@ void TForm1::refinePicture() {
   if (!Renderer || !Points.Cloud || Renderer->Complete())
     return;
   const auto start = std::chrono::steady_clock::now();
-  const std::size_t points = framePoints();
+  const std::size_t points = framePoints(RefineShareOfFrame);
   Renderer->Refine(Points, CurrentSettings(), points);
   learnDrawSpeed(std::chrono::steady_clock::now() - start, points);
   Image1->ShowFrame(Renderer->Picture(), Renderer->ChangedRects());

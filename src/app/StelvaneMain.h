@@ -130,9 +130,11 @@ private:
   bool turnWithDraw = false; // Timer1Timer's turn, left to the draw its click starts
   // The share of a frame's time an opened cloud's draw may take, the rest left for showing it.
   static constexpr double DrawShareOfFrame = 0.5;
+  // At rest nothing else needs the frame: refining may take most of it.
+  static constexpr double RefineShareOfFrame = 0.8;
   static constexpr std::size_t MinimumSample = 100000;
   double drawNanosPerPoint = 5; // learnt from the draws of opened clouds
-  std::size_t framePoints() const noexcept;
+  std::size_t framePoints(double Share) const noexcept;
   void learnDrawSpeed(std::chrono::nanoseconds Took, std::size_t Sample) noexcept;
   void refinePicture();
   std::string dataSetName;   // UTF-8
