@@ -1,6 +1,7 @@
 #include "ShownWindow.h"
 
 #include "scene/Animation.h"
+#include "scene/CloudBuilder.h"
 
 #include <QDialog>
 #include <QSlider>
@@ -54,6 +55,28 @@ TEST_F(Gestures, SidewaysDragTurnsHalfADegreePerPixelLikeTheAnimation) {
   drag(centre() + QPoint(50, 0), QPoint(-100, 0), 7);
   EXPECT_NEAR(form.Points.DataPoints[0].X, 0, 1e-9);
   EXPECT_NEAR(form.Points.DataPoints[0].Y, 300, 1e-9);
+}
+
+// An opened cloud larger than a frame can draw: a drag turns its view, not its points; the
+// picture shows a sample at once and, at rest, grows to exactly the full picture.
+TEST_F(Gestures, ADragTurnsAnOpenedCloudsViewAndAtRestItsPictureBecomesTheFullOne) {
+  CloudBuilder builder({TGridAxis(0.01, 0), TGridAxis(0.01, 0), TGridAxis(0.01, 0)});
+  std::uint32_t noise = 1;
+  for (int i = 0; i < 3000000; ++i) {
+    noise = noise * 1664525u + 1013904223u;
+    ScenePoint head;
+    head.PenUp = i == 0;
+    builder.AddSteps(head, std::int32_t(noise >> 20), std::int32_t(i / 2000), std::int32_t(noise >> 26));
+  }
+  form.Points.SetCloud(std::make_shared<const CloudPoints>(
+      builder.Finish({CentredAxis{2048, 0.15L}, CentredAxis{750, 0.3L}, CentredAxis{32, 2}})));
+  const PointSet stored = form.Points.Cloud->Decoded();
+  drag(centre() - QPoint(50, 0), QPoint(100, 0));
+  EXPECT_EQ(form.Points.ViewAngle, 50);
+  EXPECT_FALSE(form.Renderer->Complete()) << "the moving picture is a sample";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Renderer->Complete(); }, 20000));
+  expectShown(form.CurrentSettings());
+  EXPECT_EQ(form.Points.Cloud->Decoded(), stored);
 }
 
 TEST_F(Gestures, UpAndDownDragMovesTheTiltSliderHalfADegreePerPixelWithinItsRange) {
