@@ -2,6 +2,8 @@
 
 #include "raster/ClippedLine.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,7 +13,8 @@ namespace stelvane {
 
 // Which eyes have inked each pixel of a Width x Height picture, two bits a pixel: RedEye and
 // CyanEye. Inking only ever sets bits, so planes filled by different threads merge by OR in any
-// order. Rows are padded to whole tiles of TileWidth pixels, one 32-bit word a tile row.
+// order. Rows are padded to whole tiles of TileWidth pixels, one 32-bit word a tile row; a few bytes
+// after the last row let a 64-bit write start anywhere in it.
 class InkPlane {
 public:
   static constexpr unsigned RedEye = 1;
@@ -72,8 +75,15 @@ public:
     if (unsigned(Y) - 1u < innerHeight && unsigned(RedX) - 1u < innerWidth &&
         unsigned(CyanX) - 1u < innerWidth) {
       const std::ptrdiff_t row = std::ptrdiff_t(Y) * stride;
-      plus<RedEye>(row + RedX);
-      plus<CyanEye>(row + CyanX);
+      // Centres at most 26 pixels apart: both pluses' rows fit in the 64-bit word that starts at the
+      // byte of the leftmost pixel. Which eye is left varies with depth, so no branch on it.
+      if (unsigned(RedX - CyanX + 26) <= 52u) {
+        const int first = (std::min(RedX, CyanX) - 1) & ~3;
+        nearPluses(row + first, unsigned(RedX - first), unsigned(CyanX - first));
+      } else {
+        plus<RedEye>(row + RedX);
+        plus<CyanEye>(row + CyanX);
+      }
     } else {
       Dot<RedEye>(RedX, Y);
       Dot<CyanEye>(CyanX, Y);
@@ -103,6 +113,17 @@ private:
   static constexpr std::uint32_t centreBits[4] = {(Eye * 0x15u) << 6, (Eye * 0x15u) << 8, (Eye * 0x15u) << 10,
                                                   (Eye * 0x15u) << 12};
 
+  // Eye's bits for a run of Pixels (1 or 3) centred C pixels into a 64-bit word, for C from 1 to 30.
+  template <unsigned Eye, int Pixels> static constexpr std::array<std::uint64_t, 32> nearBitsFor() noexcept {
+    std::array<std::uint64_t, 32> bits{};
+    for (int c = 1; c < 31; ++c)
+      for (int p = c - Pixels / 2; p <= c + Pixels / 2; ++p)
+        bits[std::size_t(c)] |= std::uint64_t(Eye) << 2 * p;
+    return bits;
+  }
+  template <unsigned Eye, int Pixels>
+  alignas(64) static constexpr std::array<std::uint64_t, 32> nearBits = nearBitsFor<Eye, Pixels>();
+
   template <unsigned Eye> void set(std::ptrdiff_t P) const noexcept { bytes[P >> 2] |= eyeBits<Eye>[P & 3]; }
 
   // The plus around pixel P, which lies at least one pixel inside every edge. Rows are whole bytes
@@ -116,6 +137,25 @@ private:
     std::memcpy(&word, at - 1, sizeof word);
     word |= centreBits<Eye>[P & 3];
     std::memcpy(at - 1, &word, sizeof word);
+  }
+
+  // Both eyes' pluses whose centres lie Red and Cyan pixels after pixel First, which starts a byte, and
+  // whose rows fit in the 64-bit word there: one read-modify-write a row. Separate writes of the two
+  // would overlap in part, and a load that overlaps an earlier store in part waits for it to retire.
+  void nearPluses(std::ptrdiff_t First, unsigned Red, unsigned Cyan) const noexcept {
+    std::uint8_t* const at = bytes + (First >> 2);
+    const std::uint64_t ends = nearBits<RedEye, 1>[Red] | nearBits<CyanEye, 1>[Cyan];
+    const std::uint64_t centre = nearBits<RedEye, 3>[Red] | nearBits<CyanEye, 3>[Cyan];
+    orWord(at - byteStride, ends);
+    orWord(at, centre);
+    orWord(at + byteStride, ends);
+  }
+
+  static void orWord(std::uint8_t* At, std::uint64_t Bits) noexcept {
+    std::uint64_t word;
+    std::memcpy(&word, At, sizeof word);
+    word |= Bits;
+    std::memcpy(At, &word, sizeof word);
   }
 
   std::uint8_t* bytes;
