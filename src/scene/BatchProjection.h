@@ -25,19 +25,23 @@ struct ProjectedBatch {
   // Takes the coordinates of Count (at most Size) points; with Turn, each point is first turned in
   // place by the angle whose sine and cosine are given. Unused places keep what they held.
   template <bool Turn> void Gather(ScenePoint* Points, int Count, const TurnAngle& Angle) noexcept {
-    for (int i = 0; i < Count; ++i) {
-      ScenePoint& p = Points[i];
-      if constexpr (Turn)
-        TurnPoint(p, Angle.Sin, Angle.Cos);
-      X[i] = p.X;
-      Y[i] = p.Y;
-      Z[i] = p.Z;
+    if constexpr (Turn) {
+      gatherTurned(Points, Count, Angle);
+    } else {
+      for (int i = 0; i < Count; ++i) {
+        X[i] = Points[i].X;
+        Y[i] = Points[i].Y;
+        Z[i] = Points[i].Z;
+      }
     }
   }
 
   // Projects all Size gathered points: Row, RedColumn and CyanColumn hold a point's pixel where
   // Drawable is 1.
   void Project(const TiltedView& View) noexcept;
+
+private:
+  void gatherTurned(ScenePoint* Points, int Count, const TurnAngle& Angle) noexcept;
 };
 
 } // namespace stelvane
