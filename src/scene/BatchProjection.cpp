@@ -39,6 +39,8 @@ __attribute__((target("avx2"))) int gatherTurnedAvx2(ScenePoint* Points, int Cou
   for (; i + 4 <= Count; i += 4) {
     // Each record is [attributes, X, Y, Z]; the attributes are loaded but never stored.
     double* const at = reinterpret_cast<double*>(Points + i);
+    _mm_prefetch(reinterpret_cast<const char*>(Points + i + ProjectedBatch::FetchAhead), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(Points + i + ProjectedBatch::FetchAhead + 2), _MM_HINT_T0);
     const __m256d r0 = _mm256_loadu_pd(at), r1 = _mm256_loadu_pd(at + 4);
     const __m256d r2 = _mm256_loadu_pd(at + 8), r3 = _mm256_loadu_pd(at + 12);
     const __m256d y01 = _mm256_unpacklo_pd(r0, r1), xz01 = _mm256_unpackhi_pd(r0, r1);
@@ -78,6 +80,7 @@ void ProjectedBatch::gatherTurned(ScenePoint* Points, int Count, const TurnAngle
     i = gatherTurnedAvx2(Points, Count, Angle, X, Y, Z);
 #endif
   for (; i < Count; ++i) {
+    __builtin_prefetch(Points + i + FetchAhead);
     ScenePoint& p = Points[i];
     TurnPoint(p, Angle.Sin, Angle.Cos);
     X[i] = p.X;

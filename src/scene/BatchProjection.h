@@ -14,6 +14,9 @@ namespace stelvane {
 // the conversions busy for every point alone.
 struct ProjectedBatch {
   static constexpr int Size = 64;
+  // Points stream from memory, and the processor's own prefetcher falls behind a loop that does this
+  // much work a point: records this far ahead are fetched while the batch before them is drawn.
+  static constexpr int FetchAhead = 2 * Size;
   alignas(64) double X[Size];
   alignas(64) double Y[Size];
   alignas(64) double Z[Size];
@@ -29,6 +32,7 @@ struct ProjectedBatch {
       gatherTurned(Points, Count, Angle);
     } else {
       for (int i = 0; i < Count; ++i) {
+        __builtin_prefetch(Points + i + FetchAhead);
         X[i] = Points[i].X;
         Y[i] = Points[i].Y;
         Z[i] = Points[i].Z;
