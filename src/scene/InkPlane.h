@@ -3,7 +3,6 @@
 #include "raster/ClippedLine.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -75,11 +74,10 @@ public:
     if (unsigned(Y) - 1u < innerHeight && unsigned(RedX) - 1u < innerWidth &&
         unsigned(CyanX) - 1u < innerWidth) {
       const std::ptrdiff_t row = std::ptrdiff_t(Y) * stride;
-      // Centres at most 26 pixels apart: both pluses' rows fit in the 64-bit word that starts at the
-      // byte of the leftmost pixel. Which eye is left varies with depth, so no branch on it.
-      if (unsigned(RedX - CyanX + 26) <= 52u) {
-        const int first = (std::min(RedX, CyanX) - 1) & ~3;
-        nearPluses(row + first, unsigned(RedX - first), unsigned(CyanX - first));
+      if (near(unsigned(RedX), unsigned(CyanX))) {
+        const unsigned first = firstOfNear(RedX, CyanX);
+        const std::uint64_t ends = nearEnds(RedEye, CyanEye, unsigned(RedX) - first, unsigned(CyanX) - first);
+        nearPluses(bytes + ((row + first) >> 2), ends, nearCentres(ends));
       } else {
         plus<RedEye>(row + RedX);
         plus<CyanEye>(row + CyanX);
@@ -89,6 +87,10 @@ public:
       Dot<CyanEye>(CyanX, Y);
     }
   }
+
+  // StereoDot for each point k below Count whose Drawable[k] is set.
+  void StereoDots(const std::int32_t* RedX, const std::int32_t* CyanX, const std::int32_t* Y,
+                  const std::uint8_t* Drawable, int Count) const noexcept;
 
   template <unsigned Eye> void Pixel(int X, int Y) const noexcept {
     if (unsigned(X) < unsigned(width) && unsigned(Y) < unsigned(height))
@@ -113,17 +115,6 @@ private:
   static constexpr std::uint32_t centreBits[4] = {(Eye * 0x15u) << 6, (Eye * 0x15u) << 8, (Eye * 0x15u) << 10,
                                                   (Eye * 0x15u) << 12};
 
-  // Eye's bits for a run of Pixels (1 or 3) centred C pixels into a 64-bit word, for C from 1 to 30.
-  template <unsigned Eye, int Pixels> static constexpr std::array<std::uint64_t, 32> nearBitsFor() noexcept {
-    std::array<std::uint64_t, 32> bits{};
-    for (int c = 1; c < 31; ++c)
-      for (int p = c - Pixels / 2; p <= c + Pixels / 2; ++p)
-        bits[std::size_t(c)] |= std::uint64_t(Eye) << 2 * p;
-    return bits;
-  }
-  template <unsigned Eye, int Pixels>
-  alignas(64) static constexpr std::array<std::uint64_t, 32> nearBits = nearBitsFor<Eye, Pixels>();
-
   template <unsigned Eye> void set(std::ptrdiff_t P) const noexcept { bytes[P >> 2] |= eyeBits<Eye>[P & 3]; }
 
   // The plus around pixel P, which lies at least one pixel inside every edge. Rows are whole bytes
@@ -139,16 +130,27 @@ private:
     std::memcpy(at - 1, &word, sizeof word);
   }
 
-  // Both eyes' pluses whose centres lie Red and Cyan pixels after pixel First, which starts a byte, and
-  // whose rows fit in the 64-bit word there: one read-modify-write a row. Separate writes of the two
-  // would overlap in part, and a load that overlaps an earlier store in part waits for it to retire.
-  void nearPluses(std::ptrdiff_t First, unsigned Red, unsigned Cyan) const noexcept {
-    std::uint8_t* const at = bytes + (First >> 2);
-    const std::uint64_t ends = nearBits<RedEye, 1>[Red] | nearBits<CyanEye, 1>[Cyan];
-    const std::uint64_t centre = nearBits<RedEye, 3>[Red] | nearBits<CyanEye, 3>[Cyan];
-    orWord(at - byteStride, ends);
-    orWord(at, centre);
-    orWord(at + byteStride, ends);
+  // Centres at most 26 pixels apart: both pluses' rows fit in the 64-bit word that starts at the
+  // byte of their leftmost pixel, and each row takes one read-modify-write. Separate writes of the
+  // two would overlap in part, and a load that overlaps an earlier store in part waits for it to
+  // retire. Unsigned: the arithmetic wraps for any coordinates.
+  static bool near(unsigned RedX, unsigned CyanX) noexcept { return RedX - CyanX + 26u <= 52u; }
+  // The pixel that starts the byte of the leftmost pixel of two near pluses.
+  static unsigned firstOfNear(int RedX, int CyanX) noexcept {
+    // Which eye is left varies with depth: a minimum, not a branch.
+    return (unsigned(std::min(RedX, CyanX)) - 1u) & ~3u;
+  }
+  // The plus ends' bits in the word, with the centres Red and Cyan pixels into it.
+  static std::uint64_t nearEnds(std::uint64_t RedBit, std::uint64_t CyanBit, unsigned Red,
+                                unsigned Cyan) noexcept {
+    return RedBit << (2 * Red & 63u) | CyanBit << (2 * Cyan & 63u);
+  }
+  // The centre row's: each end with its neighbours on either side.
+  static std::uint64_t nearCentres(std::uint64_t Ends) noexcept { return Ends | Ends << 2 | Ends >> 2; }
+  void nearPluses(std::uint8_t* At, std::uint64_t Ends, std::uint64_t Centres) const noexcept {
+    orWord(At - byteStride, Ends);
+    orWord(At, Centres);
+    orWord(At + byteStride, Ends);
   }
 
   static void orWord(std::uint8_t* At, std::uint64_t Bits) noexcept {

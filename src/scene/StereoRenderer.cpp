@@ -57,9 +57,7 @@ struct InkSink {
 
   void Count(const ScenePoint*, std::size_t) const noexcept {}
   void Dots(const ProjectedBatch& B, int Count, std::size_t, const ScenePoint*, bool) const noexcept {
-    for (int k = 0; k < Count; ++k)
-      if (B.Drawable[k])
-        Plane.StereoDot(B.RedColumn[k], B.CyanColumn[k], B.Row[k]);
+    Plane.StereoDots(B.RedColumn, B.CyanColumn, B.Row, B.Drawable, Count);
   }
   void Start(const ScenePoint&, const EyePens& At, std::size_t) const noexcept {
     Plane.Pixel<Red>(At.Red.X, At.Red.Y);
