@@ -45,9 +45,12 @@ void InkPlane::Brush::StereoDots(const std::int32_t* RedX, const std::int32_t* C
       ends[k] = nearEnds(redBit, cyanBit, unsigned(red[k]) - first, unsigned(cyan[k]) - first);
       centres[k] = nearCentres(ends[k]);
     }
+    // Locals: the plane's members would be reloaded after every write, which may alias them.
+    std::uint8_t* const plane = bytes;
+    const std::ptrdiff_t rowStep = byteStride;
     for (int k = 0; k < n; ++k)
       if (fast[k])
-        nearPluses(bytes + at[k], ends[k], centres[k]);
+        nearPluses(plane + at[k], rowStep, ends[k], centres[k]);
       else if (drawable[k])
         StereoDot(red[k], cyan[k], row[k]);
   }

@@ -77,7 +77,7 @@ public:
       if (near(unsigned(RedX), unsigned(CyanX))) {
         const unsigned first = firstOfNear(RedX, CyanX);
         const std::uint64_t ends = nearEnds(RedEye, CyanEye, unsigned(RedX) - first, unsigned(CyanX) - first);
-        nearPluses(bytes + ((row + first) >> 2), ends, nearCentres(ends));
+        nearPluses(bytes + ((row + first) >> 2), byteStride, ends, nearCentres(ends));
       } else {
         plus<RedEye>(row + RedX);
         plus<CyanEye>(row + CyanX);
@@ -147,10 +147,11 @@ private:
   }
   // The centre row's: each end with its neighbours on either side.
   static std::uint64_t nearCentres(std::uint64_t Ends) noexcept { return Ends | Ends << 2 | Ends >> 2; }
-  void nearPluses(std::uint8_t* At, std::uint64_t Ends, std::uint64_t Centres) const noexcept {
-    orWord(At - byteStride, Ends);
+  static void nearPluses(std::uint8_t* At, std::ptrdiff_t RowBytes, std::uint64_t Ends,
+                         std::uint64_t Centres) noexcept {
+    orWord(At - RowBytes, Ends);
     orWord(At, Centres);
-    orWord(At + byteStride, Ends);
+    orWord(At + RowBytes, Ends);
   }
 
   static void orWord(std::uint8_t* At, std::uint64_t Bits) noexcept {
