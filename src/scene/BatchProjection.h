@@ -28,16 +28,10 @@ struct ProjectedBatch {
   // Takes the coordinates of Count (at most Size) points; with Turn, each point is first turned in
   // place by the angle whose sine and cosine are given. Unused places keep what they held.
   template <bool Turn> void Gather(ScenePoint* Points, int Count, const TurnAngle& Angle) noexcept {
-    if constexpr (Turn) {
+    if constexpr (Turn)
       gatherTurned(Points, Count, Angle);
-    } else {
-      for (int i = 0; i < Count; ++i) {
-        __builtin_prefetch(Points + i + FetchAhead);
-        X[i] = Points[i].X;
-        Y[i] = Points[i].Y;
-        Z[i] = Points[i].Z;
-      }
-    }
+    else
+      gatherPlain(Points, Count);
   }
 
   // Projects all Size gathered points: Row, RedColumn and CyanColumn hold a point's pixel where
@@ -46,6 +40,7 @@ struct ProjectedBatch {
 
 private:
   void gatherTurned(ScenePoint* Points, int Count, const TurnAngle& Angle) noexcept;
+  void gatherPlain(const ScenePoint* Points, int Count) noexcept;
 };
 
 } // namespace stelvane
