@@ -14,6 +14,9 @@ namespace stelvane {
 // the conversions busy for every point alone.
 struct ProjectedBatch {
   static constexpr int Size = 64;
+  // Points stream from memory, and the processor's own prefetcher falls behind a loop that does this
+  // much work a point: records this far ahead are fetched while the batch before them is drawn.
+  static constexpr int FetchAhead = 2 * Size;
   alignas(64) double X[Size];
   alignas(64) double Y[Size];
   alignas(64) double Z[Size];
@@ -25,19 +28,19 @@ struct ProjectedBatch {
   // Takes the coordinates of Count (at most Size) points; with Turn, each point is first turned in
   // place by the angle whose sine and cosine are given. Unused places keep what they held.
   template <bool Turn> void Gather(ScenePoint* Points, int Count, const TurnAngle& Angle) noexcept {
-    for (int i = 0; i < Count; ++i) {
-      ScenePoint& p = Points[i];
-      if constexpr (Turn)
-        TurnPoint(p, Angle.Sin, Angle.Cos);
-      X[i] = p.X;
-      Y[i] = p.Y;
-      Z[i] = p.Z;
-    }
+    if constexpr (Turn)
+      gatherTurned(Points, Count, Angle);
+    else
+      gatherPlain(Points, Count);
   }
 
   // Projects all Size gathered points: Row, RedColumn and CyanColumn hold a point's pixel where
   // Drawable is 1.
   void Project(const TiltedView& View) noexcept;
+
+private:
+  void gatherTurned(ScenePoint* Points, int Count, const TurnAngle& Angle) noexcept;
+  void gatherPlain(const ScenePoint* Points, int Count) noexcept;
 };
 
 } // namespace stelvane

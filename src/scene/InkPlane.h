@@ -2,6 +2,7 @@
 
 #include "raster/ClippedLine.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,7 +12,8 @@ namespace stelvane {
 
 // Which eyes have inked each pixel of a Width x Height picture, two bits a pixel: RedEye and
 // CyanEye. Inking only ever sets bits, so planes filled by different threads merge by OR in any
-// order. Rows are padded to whole tiles of TileWidth pixels, one 32-bit word a tile row.
+// order. Rows are padded to whole tiles of TileWidth pixels, one 32-bit word a tile row; a few bytes
+// after the last row let a 64-bit write start anywhere in it.
 class InkPlane {
 public:
   static constexpr unsigned RedEye = 1;
@@ -72,13 +74,23 @@ public:
     if (unsigned(Y) - 1u < innerHeight && unsigned(RedX) - 1u < innerWidth &&
         unsigned(CyanX) - 1u < innerWidth) {
       const std::ptrdiff_t row = std::ptrdiff_t(Y) * stride;
-      plus<RedEye>(row + RedX);
-      plus<CyanEye>(row + CyanX);
+      if (near(unsigned(RedX), unsigned(CyanX))) {
+        const unsigned first = firstOfNear(RedX, CyanX);
+        const std::uint64_t ends = nearEnds(RedEye, CyanEye, unsigned(RedX) - first, unsigned(CyanX) - first);
+        nearPluses(bytes + ((row + first) >> 2), byteStride, ends, nearCentres(ends));
+      } else {
+        plus<RedEye>(row + RedX);
+        plus<CyanEye>(row + CyanX);
+      }
     } else {
       Dot<RedEye>(RedX, Y);
       Dot<CyanEye>(CyanX, Y);
     }
   }
+
+  // StereoDot for each point k below Count whose Drawable[k] is set.
+  void StereoDots(const std::int32_t* RedX, const std::int32_t* CyanX, const std::int32_t* Y,
+                  const std::uint8_t* Drawable, int Count) const noexcept;
 
   template <unsigned Eye> void Pixel(int X, int Y) const noexcept {
     if (unsigned(X) < unsigned(width) && unsigned(Y) < unsigned(height))
@@ -116,6 +128,37 @@ private:
     std::memcpy(&word, at - 1, sizeof word);
     word |= centreBits<Eye>[P & 3];
     std::memcpy(at - 1, &word, sizeof word);
+  }
+
+  // Centres at most 26 pixels apart: both pluses' rows fit in the 64-bit word that starts at the
+  // byte of their leftmost pixel, and each row takes one read-modify-write. Separate writes of the
+  // two would overlap in part, and a load that overlaps an earlier store in part waits for it to
+  // retire. Unsigned: the arithmetic wraps for any coordinates.
+  static bool near(unsigned RedX, unsigned CyanX) noexcept { return RedX - CyanX + 26u <= 52u; }
+  // The pixel that starts the byte of the leftmost pixel of two near pluses.
+  static unsigned firstOfNear(int RedX, int CyanX) noexcept {
+    // Which eye is left varies with depth: a minimum, not a branch.
+    return (unsigned(std::min(RedX, CyanX)) - 1u) & ~3u;
+  }
+  // The plus ends' bits in the word, with the centres Red and Cyan pixels into it.
+  static std::uint64_t nearEnds(std::uint64_t RedBit, std::uint64_t CyanBit, unsigned Red,
+                                unsigned Cyan) noexcept {
+    return RedBit << (2 * Red & 63u) | CyanBit << (2 * Cyan & 63u);
+  }
+  // The centre row's: each end with its neighbours on either side.
+  static std::uint64_t nearCentres(std::uint64_t Ends) noexcept { return Ends | Ends << 2 | Ends >> 2; }
+  static void nearPluses(std::uint8_t* At, std::ptrdiff_t RowBytes, std::uint64_t Ends,
+                         std::uint64_t Centres) noexcept {
+    orWord(At - RowBytes, Ends);
+    orWord(At, Centres);
+    orWord(At + RowBytes, Ends);
+  }
+
+  static void orWord(std::uint8_t* At, std::uint64_t Bits) noexcept {
+    std::uint64_t word;
+    std::memcpy(&word, At, sizeof word);
+    word |= Bits;
+    std::memcpy(At, &word, sizeof word);
   }
 
   std::uint8_t* bytes;

@@ -9,9 +9,12 @@
 // tiles that changed. Polylines that cross a part boundary need only the point before it, and the
 // pens carried between draws are found before the parts start, so any split draws the same pixels.
 // Dots are projected 64 at a time in vector instructions (ProjectedBatch), exactly as one at a
-// time. What bounds a draw now is the work per point: one division, three roundings and
-// six read-modify-writes of ink: about ten nanoseconds a point on one core of the machine this was
-// measured on, about five times what reading and writing every stored point once costs there.
+// time, with the stored points fetched two batches ahead, and a dot inks both eyes' pluses with
+// three 64-bit read-modify-writes (InkPlane::Brush::StereoDots). What bounds a draw now is those
+// writes, which mostly miss the first-level cache, then the division and roundings, then the stream
+// of stored points: four to five nanoseconds a point on one core of the machine this was
+// measured on, and on two cores a step also waits on memory, as turning in place reads and writes
+// every point.
 // Colour pictures take the same passes with another sink: each point raises a depth key at its
 // pixels in both eyes' pictures, the largest key (the nearest point, then the later record)
 // wins whatever the order, and a second pass turns the keys of each row into colours and places
@@ -58,9 +61,7 @@ struct InkSink {
 
   void Count(const ScenePoint*, std::size_t) const noexcept {}
   void Dots(const ProjectedBatch& B, int Count, std::size_t, const ScenePoint*, bool) const noexcept {
-    for (int k = 0; k < Count; ++k)
-      if (B.Drawable[k])
-        Plane.StereoDot(B.RedColumn[k], B.CyanColumn[k], B.Row[k]);
+    Plane.StereoDots(B.RedColumn, B.CyanColumn, B.Row, B.Drawable, Count);
   }
   void Start(const ScenePoint&, const EyePens& At, std::size_t) const noexcept {
     Plane.Pixel<Red>(At.Red.X, At.Red.Y);

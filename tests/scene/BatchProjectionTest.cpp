@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -70,18 +71,37 @@ TEST(BatchProjectionTest, EveryPointLandsWhereTheOnePointProjectionPutsIt) {
   }
 }
 
+// Every count leaves another remainder after whole runs of four records; the coordinates include
+// ones whose products round, signed zeros and values that are not finite.
 TEST(BatchProjectionTest, GatheringWithATurnTurnsTheStoredPoints) {
-  std::vector<ScenePoint> points{{1, 100, 50, 7}, {0, -3, 20, 1}};
-  std::vector<ScenePoint> expected = points;
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const double values[] = {100, -3, 0.1, -0.0, 1e300, 7.5, -inf, nan, 2147483647.0, 1e-300, 0.0};
   const TurnAngle angle = AnimationStepAngle();
-  for (ScenePoint& p : expected)
-    TurnPoint(p, angle.Sin, angle.Cos);
-  ProjectedBatch batch{};
-  batch.Gather<true>(points.data(), 2, angle);
-  EXPECT_EQ(points, expected);
-  EXPECT_EQ(batch.X[1], expected[1].X);
-  EXPECT_EQ(batch.Y[1], expected[1].Y);
-  EXPECT_EQ(batch.Z[1], expected[1].Z);
+  // Bit for bit, except that any NaN matches any NaN.
+  auto same = [](double U, double V) {
+    return (std::isnan(U) && std::isnan(V)) || std::memcmp(&U, &V, sizeof U) == 0;
+  };
+  for (int count : {1, 2, 3, 4, 5, 7, 63, 64}) {
+    std::vector<ScenePoint> points;
+    for (int i = 0; i < count; ++i) {
+      ScenePoint p{std::uint8_t(i % 2), values[i % 11], values[(3 * i + 1) % 11], values[(7 * i + 2) % 11]};
+      p.Intensity = std::uint16_t(1000 + i);
+      p.Red = p.Class = std::uint8_t(i);
+      points.push_back(p);
+    }
+    std::vector<ScenePoint> expected = points;
+    for (ScenePoint& p : expected)
+      TurnPoint(p, angle.Sin, angle.Cos);
+    ProjectedBatch batch{};
+    batch.Gather<true>(points.data(), count, angle);
+    for (int i = 0; i < count; ++i) {
+      const ScenePoint &p = points[std::size_t(i)], &q = expected[std::size_t(i)];
+      SCOPED_TRACE(testing::Message() << count << " points, point " << i);
+      EXPECT_TRUE(p.PenUp == q.PenUp && p.Intensity == q.Intensity && p.Red == q.Red && p.Class == q.Class);
+      EXPECT_TRUE(same(p.X, q.X) && same(p.Y, q.Y) && same(p.Z, q.Z));
+      EXPECT_TRUE(same(batch.X[i], q.X) && same(batch.Y[i], q.Y) && same(batch.Z[i], q.Z));
+    }
+  }
 }
 
 } // namespace
