@@ -1,17 +1,30 @@
 // Arbitrary coloured point sets and settings through the colour pictures and stereo formats. Every
 // draw must finish, and the picture must not depend on the number of threads nor on how many dots
-// a thread holds before it draws them.
+// a thread holds before it draws them, nor on whether the data set is an opened cloud drawn from
+// a sample up.
 #include "FuzzInput.h"
+#include "scene/CloudBuilder.h"
 #include "scene/StereoRenderer.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 using namespace stelvane;
 using stelvane::fuzz::coordinate;
 using stelvane::fuzz::Reader;
+
+static void same(const TBitmap& A, const TBitmap& B, const char* What) {
+  if (A.Width() != B.Width() || A.Height() != B.Height())
+    std::abort();
+  for (int i = 0; i < A.Width() * A.Height(); ++i)
+    if (A.Data()[i] != B.Data()[i]) {
+      std::fprintf(stderr, "pixel %d differs between %s\n", i, What);
+      std::abort();
+    }
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Small pictures keep runs fast; one renderer draws alone, one splits even the smallest set
@@ -45,15 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     p.Class = r.take<std::uint8_t>();
     ((head >> 1) & 1 ? scene.SpherePoints : scene.DataPoints).push_back(p);
   }
+  // An opened cloud starts with its pen up; drawn as a cloud, sampled and refined, it must give
+  // the point set's picture.
+  if (!scene.DataPoints.empty())
+    scene.DataPoints[0].PenUp = 1;
   one.Draw(scene, settings);
   three.Draw(scene, settings);
-  const TBitmap &a = one.Picture(), &b = three.Picture();
-  if (a.Width() != b.Width() || a.Height() != b.Height())
-    std::abort();
-  for (int i = 0; i < a.Width() * a.Height(); ++i)
-    if (a.Data()[i] != b.Data()[i]) {
-      std::fprintf(stderr, "pixel %d differs between one thread and three\n", i);
-      std::abort();
-    }
+  same(one.Picture(), three.Picture(), "one thread and three");
+  Scene cloud;
+  cloud.SpherePoints = scene.SpherePoints;
+  if (!scene.DataPoints.empty())
+    cloud.SetCloud(std::make_shared<const CloudPoints>(CloudOfPoints(scene.DataPoints)));
+  three.Draw(cloud, settings, 1);
+  while (!three.Refine(cloud, settings, 1)) {
+  }
+  same(one.Picture(), three.Picture(), "the point set and its cloud refined");
   return 0;
 }

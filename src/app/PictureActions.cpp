@@ -43,11 +43,14 @@ void TForm1::SavePictureAs() {
     fileName = saveDialogRunner(dialog);
   else if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
     fileName = dialog.selectedFiles().constFirst();
-  if (fileName)
+  if (fileName) {
+    completePicture();
     WritePng(shownPicture(), *fileName);
+  }
 }
 
 void TForm1::CopyPicture() {
+  completePicture();
   QGuiApplication::clipboard()->setImage(shownPicture().convertToFormat(QImage::Format_RGB888));
 }
 

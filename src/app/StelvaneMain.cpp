@@ -335,6 +335,14 @@ void TForm1::refinePicture() {
   Image1->ShowFrame(Renderer->Picture(), Renderer->ChangedRects());
 }
 
+// A picture kept is the full one of a view at rest: the refinement still to come is done now.
+void TForm1::completePicture() {
+  if (CheckBox1->isChecked() || Image1Gestures->Dragging())
+    return;
+  while (Renderer && Points.Cloud && !Renderer->Complete())
+    refinePicture();
+}
+
 void TForm1::Button2Click() {
   AddRandomData(Points.DataPoints);
   Points.DropCloud();

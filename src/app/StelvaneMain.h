@@ -137,6 +137,7 @@ private:
   std::size_t framePoints(double Share) const noexcept;
   void learnDrawSpeed(std::chrono::nanoseconds Took, std::size_t Sample) noexcept;
   void refinePicture();
+  void completePicture();
   std::string dataSetName;   // UTF-8
 };
 

@@ -1,9 +1,12 @@
 #include "ShownWindow.h"
 
 #include "scene/Animation.h"
+#include "app/PictureMenu.h"
 #include "scene/CloudBuilder.h"
 
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
@@ -76,6 +79,13 @@ TEST_F(Gestures, ADragTurnsAnOpenedCloudsViewAndAtRestItsPictureBecomesTheFullOn
   EXPECT_FALSE(form.Renderer->Complete()) << "the moving picture is a sample";
   ASSERT_TRUE(QTest::qWaitFor([&] { return form.Renderer->Complete(); }, 20000));
   expectShown(form.CurrentSettings());
+
+  // Copied at once after a drag, the picture is still the full one.
+  drag(centre() + QPoint(50, 0), QPoint(-30, 0));
+  EXPECT_FALSE(form.Renderer->Complete());
+  form.Image1Menu->CopyPicture->trigger();
+  EXPECT_TRUE(samePicture(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+                          rendered(form.CurrentSettings())));
   EXPECT_EQ(form.Points.Cloud->Decoded(), stored);
 }
 
