@@ -116,9 +116,11 @@ struct CloudOrder {
         Bits(Units > 1 ? std::bit_width(Units - 1) : 0) {}
 
   std::uint64_t Positions() const noexcept { return Cloud && Cloud->Size() > 0 ? std::uint64_t(1) << Bits : 0; }
-  // The points of the unit at position P; false when it takes none.
-  bool Unit(std::uint64_t P, std::size_t& Begin, std::size_t& End) const noexcept {
-    const std::uint64_t unit = Bits == 0 ? 0 : reversed(P) >> (64 - Bits);
+  // The points of the unit at position P; false when it takes none. With InOrder the units are
+  // taken in stored order instead, as a draw of all of them may: every unit is drawn anyway,
+  // and stored order reads memory in one stream.
+  bool Unit(std::uint64_t P, std::size_t& Begin, std::size_t& End, bool InOrder = false) const noexcept {
+    const std::uint64_t unit = InOrder ? P : Bits == 0 ? 0 : reversed(P) >> (64 - Bits);
     if (unit >= Units)
       return false;
     if (Lines) {
@@ -651,14 +653,15 @@ template <typename Sink> void StereoRenderer::drawCloud(const Job& J, int Part, 
   const TiltedView view = J.View;
   const TurnAngle turn = J.CloudTurn;
   const CloudPoints& cloud = *J.Order.Cloud;
-  const std::uint64_t span = J.To - J.From;
-  const std::uint64_t from = J.From + span * std::uint64_t(Part) / std::uint64_t(J.Parts);
-  const std::uint64_t to = J.From + span * std::uint64_t(Part + 1) / std::uint64_t(J.Parts);
+  const bool all = J.From == 0 && J.To == J.Order.Positions();
+  const std::uint64_t first = all ? 0 : J.From, span = all ? J.Order.Units : J.To - J.From;
+  const std::uint64_t from = first + span * std::uint64_t(Part) / std::uint64_t(J.Parts);
+  const std::uint64_t to = first + span * std::uint64_t(Part + 1) / std::uint64_t(J.Parts);
   alignas(64) ScenePoint points[ProjectedBatch::Size];
   ProjectedBatch batch{};
   for (std::uint64_t position = from; position < to; ++position) {
     std::size_t begin = 0, end = 0;
-    if (!J.Order.Unit(position, begin, end))
+    if (!J.Order.Unit(position, begin, end, all))
       continue;
     Pens prev{};
     bool prevDrawable = false; // every unit starts with a pen-up point
