@@ -13,6 +13,7 @@ namespace {
 // a draw then looks each coordinate up instead of dividing and scaling it.
 constexpr std::int64_t tableSteps = std::int64_t(1) << 20;
 constexpr std::size_t firstGrowth = 1024;
+constexpr std::size_t prefaultPoints = std::size_t(16) << 20;
 
 template <typename T> void reserveIn(std::vector<T>& Values, std::size_t Count) {
   if (Count <= Values.capacity())
@@ -38,6 +39,7 @@ CloudBuilder::CloudBuilder(CloudForm Form) {
 void CloudBuilder::Reserve(std::size_t Count) {
   if (Count <= capacity)
     return;
+  prefaults.clear();
   switch (cloud.form) {
   case CloudForm::Grid:
     reserveIn(cloud.steps, 3 * Count);
@@ -54,6 +56,15 @@ void CloudBuilder::Reserve(std::size_t Count) {
   else
     reserveIn(cloud.words, Count);
   capacity = Count;
+  // Room for hundreds of millions of points is faulted in from both ends at once.
+  if (Count >= prefaultPoints)
+    for (auto [data, bytes] : {std::pair<void*, std::size_t>{cloud.steps.data(), cloud.steps.capacity() * 4},
+                               {cloud.singles.data(), cloud.singles.capacity() * 4},
+                               {cloud.doubles.data(), cloud.doubles.capacity() * 8},
+                               {cloud.words.data(), cloud.words.capacity() * 4},
+                               {cloud.wideWords.data(), cloud.wideWords.capacity() * 8}})
+      if (bytes != 0)
+        prefaults.push_back(std::make_unique<BackHalfPrefault>(data, bytes));
 }
 
 void CloudBuilder::grow() { Reserve(std::max(firstGrowth, capacity + capacity / 2)); }
@@ -72,6 +83,7 @@ void CloudBuilder::chooseLooks(std::uint8_t Has) noexcept {
 }
 
 void CloudBuilder::widenLooks() {
+  prefaults.clear();
   std::vector<std::uint64_t> wider;
   wider.reserve(std::max(capacity, cloud.count + 1));
   for (std::size_t i = 0; i < cloud.count; ++i) {
@@ -85,6 +97,7 @@ void CloudBuilder::widenLooks() {
 }
 
 void CloudBuilder::widenToDoubles() {
+  prefaults.clear();
   std::vector<double> values;
   values.reserve(3 * std::max(capacity, cloud.count + 1));
   values.assign(cloud.singles.begin(), cloud.singles.end());
@@ -162,6 +175,7 @@ void CloudBuilder::EditLooks(const std::function<void(ScenePoint&)>& Edit) {
 }
 
 CloudPoints CloudBuilder::Finish(const std::array<CentredAxis, 3>& Axes) {
+  prefaults.clear();
   cloud.placed = Axes;
   switch (cloud.form) {
   case CloudForm::Grid:

@@ -2,7 +2,10 @@
 
 #include "scene/CloudPoints.h"
 
+#include "common/Prefault.h"
+
 #include <functional>
+#include <memory>
 
 namespace stelvane {
 
@@ -16,6 +19,18 @@ public:
   explicit CloudBuilder(const std::array<TGridAxis, 3>& Axes);
   // Coordinates as values (Single or Double).
   explicit CloudBuilder(CloudForm Form);
+  CloudBuilder(CloudBuilder&&) noexcept = default;
+  // The faulting of this builder's room ends before its memory goes.
+  CloudBuilder& operator=(CloudBuilder&& Other) noexcept {
+    prefaults.clear();
+    cloud = std::move(Other.cloud);
+    prefaults = std::move(Other.prefaults);
+    capacity = Other.capacity;
+    wide = Other.wide;
+    low = Other.low;
+    high = Other.high;
+    return *this;
+  }
 
   std::size_t Size() const noexcept { return cloud.count; }
   std::size_t Capacity() const noexcept { return capacity; }
@@ -115,6 +130,7 @@ private:
   void grow();
 
   CloudPoints cloud;
+  std::vector<std::unique_ptr<BackHalfPrefault>> prefaults; // of the room reserved; before cloud goes
   std::size_t capacity = 0;
   bool wide = false; // attributes in wide words
   std::array<std::int32_t, 3> low{INT32_MAX, INT32_MAX, INT32_MAX};
