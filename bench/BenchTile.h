@@ -13,6 +13,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace stelvane::bench {
 
 inline std::uint64_t TilePoints() {
@@ -54,6 +56,14 @@ inline std::string TileFile(std::uint64_t Points) {
   }
   out << block;
   return path.string();
+}
+
+// The memory of the process in physical pages now.
+inline std::uint64_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * std::uint64_t(sysconf(_SC_PAGESIZE));
 }
 
 } // namespace stelvane::bench

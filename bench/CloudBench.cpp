@@ -21,13 +21,6 @@
 namespace stelvane {
 namespace {
 
-std::uint64_t residentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::uint64_t size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * std::uint64_t(sysconf(_SC_PAGESIZE));
-}
-
 // The opened tile, kept for the draw benchmarks.
 std::shared_ptr<const CloudPoints>& openedTile() {
   static std::shared_ptr<const CloudPoints> cloud;
@@ -43,9 +36,9 @@ void BM_OpenTile(benchmark::State& State) {
   openedTile().reset();
   double perPoint = 0;
   for (auto _ : State) {
-    const std::uint64_t before = residentBytes();
+    const std::uint64_t before = bench::ResidentBytes();
     const CloudPoints cloud = OpenCloud(file, StereoRenderer::DefaultHeight);
-    perPoint = double(residentBytes() - before) / double(cloud.Size());
+    perPoint = double(bench::ResidentBytes() - before) / double(cloud.Size());
     State.counters["stored_bytes_per_point"] = double(cloud.BytesPerPoint());
     benchmark::DoNotOptimize(&cloud);
   }

@@ -23,13 +23,6 @@
 namespace stelvane {
 namespace {
 
-std::uint64_t residentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  std::uint64_t size = 0, resident = 0;
-  statm >> size >> resident;
-  return resident * std::uint64_t(sysconf(_SC_PAGESIZE));
-}
-
 // Runs the event loop until Done or Seconds pass; the seconds it ran.
 template <typename Condition> double runUntil(Condition Done, double Seconds) {
   QElapsedTimer clock;
@@ -45,12 +38,12 @@ void ViewerCloudRate(benchmark::State& State) {
     TForm1 form;
     form.show();
     form.CheckBox1->setChecked(false);
-    const std::uint64_t before = residentBytes();
+    const std::uint64_t before = bench::ResidentBytes();
     form.Opening->Open(QString::fromStdString(file));
     const double open = runUntil([&] { return form.Points.Cloud != nullptr; }, 120);
     const double points = form.Points.Cloud ? double(form.Points.Cloud->Size()) : 1;
     State.counters["open_s"] = open;
-    State.counters["bytes_per_point"] = double(residentBytes() - before) / points;
+    State.counters["bytes_per_point"] = double(bench::ResidentBytes() - before) / points;
 
     form.CheckBox1->setChecked(true); // turning
     runUntil([] { return false; }, 1); // the draw speed settles

@@ -163,15 +163,8 @@ void CloudBuilder::EditLook(std::size_t Index, const std::function<void(ScenePoi
 }
 
 void CloudBuilder::EditLooks(const std::function<void(ScenePoint&)>& Edit) {
-  for (std::size_t i = 0; i < cloud.count; ++i) {
-    ScenePoint head;
-    cloud.fillLooks(i, 1, &head);
-    Edit(head);
-    if (wide)
-      cloud.wideWords[i] = wideWord(head);
-    else
-      cloud.words[i] = compactWord(head);
-  }
+  for (std::size_t i = 0; i < cloud.count; ++i)
+    EditLook(i, Edit);
 }
 
 CloudPoints CloudBuilder::Finish(const std::array<CentredAxis, 3>& Axes) {
