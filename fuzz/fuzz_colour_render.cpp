@@ -69,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cloud.SpherePoints = scene.SpherePoints;
   if (!scene.DataPoints.empty())
     cloud.SetCloud(std::make_shared<const CloudPoints>(CloudOfPoints(scene.DataPoints)));
+  // The next frame of both: the pens carried from the last one start them alike.
+  one.Draw(scene, settings);
   three.Draw(cloud, settings, 1);
   while (!three.Refine(cloud, settings, 1)) {
   }

@@ -252,8 +252,10 @@ bool StereoRenderer::Refine(const Scene& S, const RenderSettings& Settings, std:
   const CloudOrder order(*S.Cloud, Settings.ConnectDots);
   const Pens carried = pen; // the pens a full draw leaves, whatever the refinement draws
   if (!keeping) {
-    // The picture so far was drawn without keeping its ink: draw it again, kept, with more.
+    // The picture so far was drawn without keeping its ink: draw it again, kept, with more,
+    // from the pens that draw started from.
     keeping = true;
+    pen = penBefore;
     const std::uint64_t to = std::min(shareEnd, shareTo + order.PositionsFor(Points));
     render<false>(setsOf(const_cast<Scene&>(S)), Settings, Share{0, to, true});
     shareTo = to;
@@ -311,6 +313,8 @@ void StereoRenderer::render(const Sets& In, const RenderSettings& Settings, cons
           0,
           0,
           In.Sphere};
+  if (sets)
+    penBefore = pen;
   if (cloud) {
     job.Order = CloudOrder(*cloud, Settings.ConnectDots);
     job.CloudTurn = ViewTurn(In.ViewAngle);

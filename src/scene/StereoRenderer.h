@@ -117,7 +117,8 @@ private:
   std::vector<InkPlane> planes;       // one per thread
   std::vector<ScenePoint> boundaries; // per part of a draw: the point before its first
   PictureCompositor compositor;
-  Pens pen; // where each eye's pen stands, carried from draw to draw
+  Pens pen;       // where each eye's pen stands, carried from draw to draw
+  Pens penBefore; // and where it stood before the last draw of the point sets
   // The pictures of the colour modes and the other stereo formats, double buffered as the
   // compositor's are; classic: the last draw was the ink anaglyph, which the compositor holds.
   bool classic = true;

@@ -247,5 +247,23 @@ TEST(CloudDrawTest, RefiningEndsInExactlyTheFullPicture) {
     }
 }
 
+// A sphere set whose first point continues the pen of the frame before: refining the next frame
+// starts from that pen too, as its full draw does.
+TEST(CloudDrawTest, RefiningStartsThePolylinesFromThePensOfTheFrameBefore) {
+  const auto cloud = cloudOf(scan(60000), CloudForm::Grid);
+  Scene s = sceneOf(cloud, false);
+  s.SpherePoints = {{0, 300, 0, -200}, {0, -250, 100, 150}, {0, 100, -300, 0}};
+  const RenderSettings settings = settingsOf(ColourMode::Inks, StereoFormat::Anaglyph);
+  StereoRenderer full(1200, 800, 2), r(1200, 800, 2);
+  for (int frame = 0; frame < 3; ++frame) {
+    TurnScene(s);
+    full.Draw(s, settings);
+    r.Draw(s, settings, 3000);
+    while (!r.Refine(s, settings, 9000)) {
+    }
+    EXPECT_EQ(r.Picture(), full.Picture()) << "frame " << frame;
+  }
+}
+
 } // namespace
 } // namespace stelvane
