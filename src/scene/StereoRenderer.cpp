@@ -19,6 +19,11 @@
 // pixels in both eyes' pictures, the largest key (the nearest point, then the later record)
 // wins whatever the order, and a second pass turns the keys of each row into colours and places
 // the two eyes' rows as the stereo format says.
+// An opened cloud is never written: each part decodes its share of the cloud a batch at a time
+// into a copy, turned by the view's angle. Its points come in units (blocks of dots, groups of
+// whole polylines), and a draw may take only a prefix of the units in bit-reversed order, an even
+// sample; a refinement keeps the planes (or the depth keys) of the picture before and adds the
+// next units, so that once all are in the picture is what one full draw gives.
 #include "scene/StereoRenderer.h"
 
 #include "scene/Animation.h"
