@@ -99,7 +99,7 @@ void BM_TileRefineToFull(benchmark::State& State) {
   for (auto _ : State) {
     renderer.Draw(s, RenderSettings{}, points);
     frames = 0;
-    while (!renderer.Refine(s, RenderSettings{}, points))
+    while (!renderer.Refine(s, points))
       ++frames;
   }
   State.counters["frames"] = double(frames + 1);

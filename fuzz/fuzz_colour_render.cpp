@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The next frame of both: the pens carried from the last one start them alike.
   one.Draw(scene, settings);
   three.Draw(cloud, settings, 1);
-  while (!three.Refine(cloud, settings, 1)) {
+  while (!three.Refine(cloud, 1)) {
   }
   same(one.Picture(), three.Picture(), "the point set and its cloud refined");
   return 0;

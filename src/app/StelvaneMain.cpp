@@ -330,7 +330,7 @@ void TForm1::refinePicture() {
     return;
   const auto start = std::chrono::steady_clock::now();
   const std::size_t points = framePoints(RefineShareOfFrame);
-  Renderer->Refine(Points, CurrentSettings(), points);
+  Renderer->Refine(Points, points);
   learnDrawSpeed(std::chrono::steady_clock::now() - start, points);
   Image1->ShowFrame(Renderer->Picture(), Renderer->ChangedRects());
 }

@@ -251,9 +251,12 @@ void StereoRenderer::sample(const Scene& S, const RenderSettings& Settings, std:
     shareTo = CloudOrder(*S.Cloud, Settings.ConnectDots).PositionsFor(Points);
 }
 
-bool StereoRenderer::Refine(const Scene& S, const RenderSettings& Settings, std::size_t Points) {
+bool StereoRenderer::Refine(const Scene& S, std::size_t Points) {
+  if (!S.Cloud) // not the scene drawn: nothing of it to add
+    shareTo = shareEnd;
   if (Complete())
     return true;
+  const RenderSettings Settings = drawn;
   const CloudOrder order(*S.Cloud, Settings.ConnectDots);
   const Pens carried = pen; // the pens a full draw leaves, whatever the refinement draws
   if (!keeping) {
@@ -318,8 +321,10 @@ void StereoRenderer::render(const Sets& In, const RenderSettings& Settings, cons
           0,
           0,
           In.Sphere};
-  if (sets)
+  if (sets) {
     penBefore = pen;
+    drawn = Settings;
+  }
   if (cloud) {
     job.Order = CloudOrder(*cloud, Settings.ConnectDots);
     job.CloudTurn = ViewTurn(In.ViewAngle);

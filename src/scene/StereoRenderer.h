@@ -51,10 +51,10 @@ public:
   // whole cloud. The other sets are drawn in full. The same sample on every draw of the cloud.
   void Draw(const Scene& S, const RenderSettings& Settings, std::size_t SamplePoints);
   void Step(Scene& S, const RenderSettings& Settings, std::size_t SamplePoints);
-  // Adds about Points more of the cloud, in the same order, to the picture of the last draw,
-  // which must have been of S and Settings as they are now. Once every point is in, the picture
-  // is exactly what Draw(S, Settings) gives. True then.
-  bool Refine(const Scene& S, const RenderSettings& Settings, std::size_t Points);
+  // Adds about Points more of the cloud, in the same order and with the same settings, to the
+  // picture of the last draw, which must have been of S (its cloud and view angle as they are
+  // now). Once every point is in, the picture is exactly what a full draw of it gives. True then.
+  bool Refine(const Scene& S, std::size_t Points);
   // Whether the picture shows every point of the scene it drew.
   bool Complete() const noexcept { return shareTo >= shareEnd; }
 
@@ -119,6 +119,7 @@ private:
   PictureCompositor compositor;
   Pens pen;       // where each eye's pen stands, carried from draw to draw
   Pens penBefore; // and where it stood before the last draw of the point sets
+  RenderSettings drawn; // the settings of that draw, which a refinement keeps to
   // The pictures of the colour modes and the other stereo formats, double buffered as the
   // compositor's are; classic: the last draw was the ink anaglyph, which the compositor holds.
   bool classic = true;

@@ -234,7 +234,7 @@ TEST(CloudDrawTest, RefiningEndsInExactlyTheFullPicture) {
       r.SetMinPointsPerThread(1);
       r.Draw(s, look.Settings, 3000);
       int frames = 0;
-      while (!r.Refine(s, look.Settings, 9000))
+      while (!r.Refine(s, 9000))
         ++frames;
       EXPECT_GT(frames, 2) << look.Name;
       EXPECT_TRUE(r.Complete());
@@ -259,7 +259,7 @@ TEST(CloudDrawTest, RefiningStartsThePolylinesFromThePensOfTheFrameBefore) {
     TurnScene(s);
     full.Draw(s, settings);
     r.Draw(s, settings, 3000);
-    while (!r.Refine(s, settings, 9000)) {
+    while (!r.Refine(s, 9000)) {
     }
     EXPECT_EQ(r.Picture(), full.Picture()) << "frame " << frame;
   }
