@@ -256,22 +256,18 @@ bool StereoRenderer::Refine(const Scene& S, std::size_t Points) {
     shareTo = shareEnd;
   if (Complete())
     return true;
-  const RenderSettings Settings = drawn;
-  const CloudOrder order(*S.Cloud, Settings.ConnectDots);
+  const RenderSettings settings = drawn;
+  const std::uint64_t to =
+      std::min(shareEnd, shareTo + CloudOrder(*S.Cloud, settings.ConnectDots).PositionsFor(Points));
   const Pens carried = pen; // the pens a full draw leaves, whatever the refinement draws
-  if (!keeping) {
-    // The picture so far was drawn without keeping its ink: draw it again, kept, with more,
-    // from the pens that draw started from.
-    keeping = true;
+  // A picture drawn without keeping its ink is drawn again, kept, with more, from the pens that
+  // draw started from; a kept one takes the next units alone.
+  const bool again = !keeping;
+  if (again)
     pen = penBefore;
-    const std::uint64_t to = std::min(shareEnd, shareTo + order.PositionsFor(Points));
-    render<false>(setsOf(const_cast<Scene&>(S)), Settings, Share{0, to, true});
-    shareTo = to;
-  } else {
-    const std::uint64_t to = std::min(shareEnd, shareTo + order.PositionsFor(Points));
-    render<false>(setsOf(const_cast<Scene&>(S)), Settings, Share{shareTo, to, false});
-    shareTo = to;
-  }
+  keeping = true;
+  render<false>(setsOf(const_cast<Scene&>(S)), settings, Share{again ? 0 : shareTo, to, again});
+  shareTo = to;
   pen = carried;
   return Complete();
 }
