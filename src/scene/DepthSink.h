@@ -23,6 +23,7 @@ struct alignas(128) ColourPart {
   SplatBins Bins;
   int FirstRow = std::numeric_limits<int>::max();
   int LastRow = std::numeric_limits<int>::min();
+  bool Lines = false; // whether it drew line keys
 
   // Ready for a draw of Mode on a picture Height rows high, with bins when Binned.
   void Reset(ColourMode Mode, int Height, bool Binned) {
@@ -30,6 +31,7 @@ struct alignas(128) ColourPart {
     Bottom = -std::numeric_limits<double>::infinity();
     FirstRow = std::numeric_limits<int>::max();
     LastRow = std::numeric_limits<int>::min();
+    Lines = false;
     if (Binned)
       Bins.Reset(Height);
     if (Mode == ColourMode::Intensity) {
@@ -44,20 +46,28 @@ struct alignas(128) ColourPart {
   }
 };
 
-// Draws the waiting dots with their paint values, on a brush no other thread shares.
-inline void DrawSplats(const std::vector<Splat>& Splats, const DepthImages::Brush<false>& Images) noexcept {
-  for (const Splat& s : Splats) {
-    Images.DotWithValue(DepthImages::RedEye, s.RedColumn, s.Row, s.Key, s.Value);
-    Images.DotWithValue(DepthImages::CyanEye, s.CyanColumn, s.Row, s.Key, s.Value);
+// Draws band B's waiting dots with their paint values into the centre rows Rows[Eye][R] (each
+// from column -Border) of a picture Width wide that no other thread draws into.
+inline void DrawSplats(const SplatBins& Bins, std::size_t B, DepthImages::Centre* const (&Rows)[2][SplatBins::BandRows],
+                       int Width) noexcept {
+  constexpr int Border = DepthImages::Border;
+  for (const Splat& s : Bins.Band(B)) {
+    const int row = s.RowInBand();
+    // A column just outside the border shows nothing: the pushing sink kept it for one eye alone.
+    if (const int x = s.RedColumn(); unsigned(x + Border) < unsigned(Width + 2 * Border))
+      DepthImages::Brush<false>::DotWithValueAt(Rows[DepthImages::RedEye][row] + Border + x, s.Key, s.Value);
+    if (const int x = s.CyanColumn(); unsigned(x + Border) < unsigned(Width + 2 * Border))
+      DepthImages::Brush<false>::DotWithValueAt(Rows[DepthImages::CyanEye][row] + Border + x, s.Key, s.Value);
   }
 }
 
-// Draws the waiting dots without their values, on a brush other threads may share.
+// Draws band B's waiting dots without their values, on a brush other threads may share.
 template <bool Shared>
-void DrawSplatKeys(const std::vector<Splat>& Splats, const DepthImages::Brush<Shared>& Images) noexcept {
-  for (const Splat& s : Splats) {
-    Images.Dot(DepthImages::RedEye, s.RedColumn, s.Row, s.Key);
-    Images.Dot(DepthImages::CyanEye, s.CyanColumn, s.Row, s.Key);
+void DrawSplatKeys(const SplatBins& Bins, std::size_t B, const DepthImages::Brush<Shared>& Images) noexcept {
+  const int top = SplatBins::BandTop(B);
+  for (const Splat& s : Bins.Band(B)) {
+    Images.Dot(DepthImages::RedEye, s.RedColumn(), top + s.RowInBand(), s.Key);
+    Images.Dot(DepthImages::CyanEye, s.CyanColumn(), top + s.RowInBand(), s.Key);
   }
 }
 
@@ -142,7 +152,7 @@ template <bool Shared> struct DepthSink {
     // store to the next one's load.
     if (pushed > 0 && Part->Bins.Counted(pushed) >= Held) [[unlikely]] {
       for (std::size_t b = 0; b < Part->Bins.Bands(); ++b)
-        DrawSplatKeys(Part->Bins.Band(b), Images);
+        DrawSplatKeys(Part->Bins, b, Images);
       Part->Bins.Clear();
     }
     if (first <= last)
@@ -153,6 +163,7 @@ template <bool Shared> struct DepthSink {
     Images.Pixel(DepthImages::RedEye, At.Red.X, At.Red.Y, key);
     Images.Pixel(DepthImages::CyanEye, At.Cyan.X, At.Cyan.Y, key);
     Part->DrewRows(At.Red.Y, At.Red.Y);
+    Part->Lines = true;
   }
   void Segment(const ScenePoint& P, const EyePens& From, const EyePens& To,
                std::size_t Record) const noexcept {
@@ -161,6 +172,7 @@ template <bool Shared> struct DepthSink {
     Images.Line(DepthImages::CyanEye, From.Cyan.X, From.Cyan.Y, To.Cyan.X, To.Cyan.Y, key);
     // Both eyes' ends share their rows.
     Part->DrewRows(std::min(From.Red.Y, To.Red.Y), std::max(From.Red.Y, To.Red.Y));
+    Part->Lines = true;
   }
   void WideSegment(const ScenePoint& P, const WideStereoPixel& From, const WideStereoPixel& To,
                    std::size_t Record) const noexcept {
@@ -172,6 +184,7 @@ template <bool Shared> struct DepthSink {
           std::clamp<std::int64_t>(Row, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     };
     Part->DrewRows(row(std::min(From.Row, To.Row)), row(std::max(From.Row, To.Row)));
+    Part->Lines = true;
   }
 };
 

@@ -8,14 +8,22 @@
 
 namespace stelvane {
 
-// One dot of a colour draw, waiting to be drawn: its depth key, its paint value, and where its
-// two pluses centre.
+// One dot of a colour draw, waiting to be drawn in its band: its depth key, its paint value, and
+// where its two pluses centre (its row within the band, its columns in each eye from just
+// outside the picture's border), in 16 bytes.
 struct Splat {
   std::uint64_t Key;
   std::uint32_t Value;
-  std::int16_t Row;
-  std::int16_t RedColumn;
-  std::int16_t CyanColumn;
+  std::uint32_t Place;
+
+  static constexpr int ColumnBits = 14;
+  static constexpr std::uint32_t ColumnMask = (1u << ColumnBits) - 1;
+  // The columns a splat can hold: from -Border - 1 (just outside) on.
+  static constexpr int Columns = 1 << ColumnBits;
+
+  int RowInBand() const noexcept { return int(Place >> (2 * ColumnBits)); }
+  int RedColumn() const noexcept { return int(Place >> ColumnBits & ColumnMask) - DepthImages::Border - 1; }
+  int CyanColumn() const noexcept { return int(Place & ColumnMask) - DepthImages::Border - 1; }
 };
 
 // The dots of one thread's part of a colour draw, sorted into bands of BandRows picture rows by
@@ -24,6 +32,8 @@ struct Splat {
 class SplatBins {
 public:
   static constexpr int BandRows = 8;
+  // The widest picture whose dots fit a splat.
+  static constexpr int MaxWidth = Splat::Columns - 2 * DepthImages::Border - 2;
 
   void Reset(int PictureHeight) {
     bands.resize(std::size_t(PictureHeight + 2 * DepthImages::Border + BandRows - 1) / BandRows);
@@ -34,11 +44,18 @@ public:
       b.clear();
     count = 0;
   }
-  // A dot centred on Row, which lies within the depth pictures' border around the picture. The
-  // caller counts what it pushed with Counted.
+  // The first centre row (from -Border) of band B.
+  static int BandTop(std::size_t B) noexcept { return int(B) * BandRows - DepthImages::Border; }
+  // A dot centred on Row, which lies within the depth pictures' border around the picture, and
+  // on columns from -Border - 1 to MaxWidth + Border. The caller counts what it pushed with
+  // Counted.
   void Push(std::uint64_t Key, std::uint32_t Value, int Row, int RedColumn, int CyanColumn) {
-    bands[std::size_t(Row + DepthImages::Border) / BandRows].push_back(
-        Splat{Key, Value, std::int16_t(Row), std::int16_t(RedColumn), std::int16_t(CyanColumn)});
+    const auto band = unsigned(Row + DepthImages::Border) / unsigned(BandRows);
+    const auto inBand = unsigned(Row + DepthImages::Border) % unsigned(BandRows);
+    constexpr unsigned Off = DepthImages::Border + 1;
+    bands[band].push_back(Splat{Key, Value,
+                                inBand << (2 * Splat::ColumnBits) | (unsigned(RedColumn) + Off) << Splat::ColumnBits |
+                                    (unsigned(CyanColumn) + Off)});
   }
   // Adds Pushed dots to the count; the count now.
   std::size_t Counted(std::size_t Pushed) noexcept { return count += Pushed; }

@@ -549,15 +549,22 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
         keptColour->Reset(Settings.Colour, height, false);
       depthKept = true;
     }
-    // Dots wait in bins unless the picture is too large for their 16-bit places.
-    const bool binned = width <= 32000 && height <= 32000;
+    // Dots wait in bins unless the picture is too wide for their places. When the threads can
+    // hold every dot of the draw, and no keys are kept for the next, each thread's centres go
+    // into rings of rows that stay in cache, but for the rows next to another thread's.
+    const bool binned = width <= SplatBins::MaxWidth;
+    const std::size_t dots = J.Total + (J.Order.Cloud ? J.Order.PointsIn(J.To - J.From) : 0);
+    const bool ringed = binned && !keeping && dots <= heldDots * std::size_t(J.Parts);
+    if (ringed)
+      depth->MakeRings(threads);
     for (ColourPart& part : colourParts)
       part.Reset(Settings.Colour, height, binned);
     auto drawJob = [&]<bool Shared>(int Part) {
       drawPart<Turn>(J, Part,
                      DepthSink<Shared>{depth->Draw<Shared>(), J.View.View.ScreenDistance, J.View.Sin,
                                        J.View.Cos, Settings.Colour, &colourParts[std::size_t(Part)], binned,
-                                       heldDots, width, height});
+                                       ringed ? std::numeric_limits<std::size_t>::max() : heldDots, width,
+                                       height});
     };
     auto sharedJob = [&](int Part) { drawJob.template operator()<true>(Part); };
     auto aloneJob = [&](int Part) { drawJob.template operator()<false>(Part); };
@@ -567,25 +574,13 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
       pool->Run(1, aloneJob);
 
     const std::span<ColourPart> parts(colourParts.data(), std::size_t(J.Parts));
-    if (binned) {
-      // The bins band by band: a dot writes only its centre, which lies in its own band, so the
-      // threads that draw different bands share no pixel and need no atomic writes.
-      const int bands = int(parts[0].Bins.Bands());
-      auto bandJob = [&](int Part) {
-        const DepthImages::Brush<false> images = depth->Draw<false>();
-        for (int band = bands * Part / threads, end = bands * (Part + 1) / threads; band < end; ++band)
-          for (const ColourPart& part : parts)
-            DrawSplats(part.Bins.Band(std::size_t(band)), images);
-      };
-      pool->Run(threads, bandJob);
-    }
-
     // A kept picture's scales are those of every point it holds.
     ColourPart& all = keeping ? *keptColour : parts[0];
     for (const ColourPart& part : keeping ? parts : parts.subspan(1)) {
       all.Top = std::min(all.Top, part.Top);
       all.Bottom = std::max(all.Bottom, part.Bottom);
       all.DrewRows(part.FirstRow, part.LastRow);
+      all.Lines = all.Lines || part.Lines;
       if (all.Intensities)
         all.Intensities->Merge(*part.Intensities);
     }
@@ -612,27 +607,67 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
     };
     constexpr int Border = DepthImages::Border;
     static_assert(DotShape::MaxReach <= Border);
+    using Centre = DepthImages::Centre;
+    // Each thread draws the bands of its own rows and makes each row as soon as the centre rows
+    // it needs are in, while they are still in the processor's cache; a band's dots write only
+    // their centres, which lie in the band, so no two threads share a pixel. The rows near a
+    // thread's edges need another's centres too, and wait for all the bands.
+    constexpr int BandRows = SplatBins::BandRows;
+    const int bandCount = binned ? int(parts[0].Bins.Bands()) : 0;
+    const auto firstBand = [&](int Part) {
+      return Part == 0 ? 0 : Part == threads ? bandCount : std::clamp((partRow(Part) + Border) / BandRows, 0, bandCount);
+    };
+    // The first centre row that part Part draws (without bins, all are drawn already).
+    const auto drawnTop = [&](int Part) {
+      if (binned)
+        return SplatBins::BandTop(std::size_t(firstBand(Part)));
+      return Part == 0 ? -Border : Part == threads ? height + Border : partRow(Part);
+    };
+    struct Rows {
+      int From;
+      int To;
+    };
+    // The rows a part makes as it draws: those whose centre rows all lie in its own bands, in
+    // whole groups of the rows placed together.
+    const auto innerRows = [&](int Part) {
+      const int from = partRow(Part), to = partRow(Part + 1);
+      if (!binned)
+        return Rows{from, to};
+      const int first = std::min(to, (std::max(from, drawnTop(Part) + Border) + together - 1) / together * together);
+      const int last = std::min(to, drawnTop(Part + 1) - Border) / together * together;
+      return Rows{first, std::max(first, last)};
+    };
+    // Where centre row Y of Eye's picture lies while thread Part draws.
+    const auto centreRow = [&](int Part, int Eye, int Y) -> Centre* {
+      if (ringed) {
+        const Rows inner = innerRows(Part);
+        if (Y >= inner.From + Border && Y < inner.To - Border)
+          return depth->RingRow(Part, Eye, Y);
+      }
+      return depth->CentreRow(Eye, Y);
+    };
+    // Only a draw with lines, or keys kept from one, holds line keys: else they are all 0.
+    const bool lineKeys = all.Lines;
     // The largest of a row's line keys and the centre keys of the dots whose shape covers each
     // pixel: the plus by heart, other shapes run by run. The line keys are cleared here, the
     // centre keys once no row needs them.
-    auto bestKeysOf = [&](int Eye, int Y, std::uint64_t* Best, std::uint32_t* BestValue) {
+    auto bestKeysOf = [&](int Part, int Eye, int Y, std::uint64_t* Best, std::uint32_t* BestValue) {
       std::uint64_t* const lines = depth->Row(Eye, Y);
       if (!J.Shape.Plus) {
         for (int x = 0; x < width; ++x) {
-          Best[x] = lines[x];
+          Best[x] = lineKeys ? lines[x] : 0;
           BestValue[x] = DepthImages::UnknownValue;
         }
-        if (!keeping)
+        if (lineKeys && !keeping)
           std::fill_n(lines, width, 0);
         J.Shape.ForEachRun([&](int Dy, int From, int To) {
-          const std::uint64_t* const keys = depth->CentreRow(Eye, Y - Dy) + Border;
-          const std::uint32_t* const values = depth->CentreValueRow(Eye, Y - Dy) + Border;
+          const Centre* const centres = centreRow(Part, Eye, Y - Dy) + Border;
           for (int dx = From; dx <= To; ++dx)
             for (int x = 0; x < width; ++x) {
-              const std::uint64_t key = keys[x - dx];
-              const bool wins = key > Best[x];
-              Best[x] = wins ? key : Best[x];
-              BestValue[x] = wins ? values[x - dx] : BestValue[x];
+              const Centre& c = centres[x - dx];
+              const bool wins = c.Key > Best[x];
+              Best[x] = wins ? c.Key : Best[x];
+              BestValue[x] = wins ? c.Value : BestValue[x];
             }
         });
         for (int x = 0; x < width; ++x)
@@ -640,37 +675,43 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
             __builtin_prefetch(whereOf(DepthImages::Record(Best[x])));
         return;
       }
-      const std::uint64_t* const above = depth->CentreRow(Eye, Y - 1) + Border;
-      const std::uint64_t* const at = depth->CentreRow(Eye, Y) + Border;
-      const std::uint64_t* const below = depth->CentreRow(Eye, Y + 1) + Border;
-      const std::uint32_t* const aboveValue = depth->CentreValueRow(Eye, Y - 1) + Border;
-      const std::uint32_t* const atValue = depth->CentreValueRow(Eye, Y) + Border;
-      const std::uint32_t* const belowValue = depth->CentreValueRow(Eye, Y + 1) + Border;
-      for (int x = 0; x < width; ++x) {
-        std::uint64_t best = lines[x];
-        std::uint32_t value = DepthImages::UnknownValue;
-        if (!keeping)
-          lines[x] = 0;
-        const auto take = [&](std::uint64_t Key, std::uint32_t Value) {
-          const bool wins = Key > best;
-          best = wins ? Key : best;
-          value = wins ? Value : value;
-        };
-        take(at[x], atValue[x]);
-        take(at[x - 1], atValue[x - 1]);
-        take(at[x + 1], atValue[x + 1]);
-        take(above[x], aboveValue[x]);
-        take(below[x], belowValue[x]);
-        Best[x] = best;
-        BestValue[x] = value;
-        if (best != 0 && value == DepthImages::UnknownValue)
-          __builtin_prefetch(whereOf(DepthImages::Record(best)));
-      }
+      const Centre* const above = centreRow(Part, Eye, Y - 1) + Border;
+      const Centre* const at = centreRow(Part, Eye, Y) + Border;
+      const Centre* const below = centreRow(Part, Eye, Y + 1) + Border;
+      const auto plus = [&]<bool Lines>() {
+        for (int x = 0; x < width; ++x) {
+          std::uint64_t best = 0;
+          if constexpr (Lines) {
+            best = lines[x];
+            if (!keeping)
+              lines[x] = 0;
+          }
+          std::uint32_t value = DepthImages::UnknownValue;
+          const auto take = [&](const Centre& C) {
+            const bool wins = C.Key > best;
+            best = wins ? C.Key : best;
+            value = wins ? C.Value : value;
+          };
+          take(at[x]);
+          take(at[x - 1]);
+          take(at[x + 1]);
+          take(above[x]);
+          take(below[x]);
+          Best[x] = best;
+          BestValue[x] = value;
+          if (best != 0 && value == DepthImages::UnknownValue)
+            __builtin_prefetch(whereOf(DepthImages::Record(best)));
+        }
+      };
+      if (lineKeys)
+        plus.template operator()<true>();
+      else
+        plus.template operator()<false>();
     };
     // A row's keys to colours. Pixels without a kept value need their point, fetched ahead since
     // points lie anywhere.
-    auto colours = [&](int Eye, int Y, std::uint64_t* Best, std::uint32_t* BestValue, TColor* Out) {
-      bestKeysOf(Eye, Y, Best, BestValue);
+    auto colours = [&](int Part, int Eye, int Y, std::uint64_t* Best, std::uint32_t* BestValue, TColor* Out) {
+      bestKeysOf(Part, Eye, Y, Best, BestValue);
       for (int x = 0; x < width; ++x) {
         const std::uint64_t key = Best[x];
         if (key == 0)
@@ -684,18 +725,13 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
       }
     };
     // Centre keys lie only on rows some dot drew on, all inside the rows drawn.
-    const auto clearCentres = [&](int Y) {
-      if (keeping || Y < all.FirstRow || Y > all.LastRow)
+    const auto clearCentres = [&](int Part, int Y) {
+      if (keeping || Y < all.FirstRow || Y > all.LastRow || Y < -Border || Y >= height + Border)
         return;
-      for (int eye : {DepthImages::RedEye, DepthImages::CyanEye}) {
-        std::fill_n(depth->CentreRow(eye, Y), width + 2 * Border, 0);
-        std::fill_n(depth->CentreValueRow(eye, Y), width + 2 * Border, DepthImages::UnknownValue);
-      }
+      for (int eye : {DepthImages::RedEye, DepthImages::CyanEye})
+        std::fill_n(centreRow(Part, eye, Y), width + 2 * Border, DepthImages::NoCentre);
     };
     const int firstRow = std::max(all.FirstRow, 0), lastRow = std::min(all.LastRow, height - 1);
-    // Shading a row needs the depths of the rows Distance above and below it: a part shades its
-    // rows as soon as it has made those, while they are still in cache, and leaves the rows near
-    // its edges, whose neighbours another part makes, to a pass of their own.
     constexpr int Reach = EyeDomeLighting::Distance;
     const float strength = float(Settings.ShadingStrength);
     const auto shadeInto = [&](int Y, TColor* Left, TColor* Right) {
@@ -707,47 +743,81 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
       shading->ShadeRow(0, Y, strength, Left, firstRow, lastRow);
       shading->ShadeRow(1, Y, strength, Right, firstRow, lastRow);
     };
-    auto rowJob = [&](int Part) {
+    // Row Y of both eyes from the keys, placed at once unless it is to be shaded.
+    const auto makeRow = [&](int Part, int Y, Placing& Waiting) {
       std::uint64_t* const best = bestKeys.data() + std::size_t(width) * std::size_t(Part);
       std::uint32_t* const bestValue = bestValues.data() + std::size_t(width) * std::size_t(Part);
-      const int first = partRow(Part);
-      Placing shadedWaiting;
-      rowsOf(Part, !shaded, [&](int Y, TColor* Left, TColor* Right) {
+      rowOf(Part, Y, !shaded, Waiting, [&](int Y, TColor* Left, TColor* Right) {
         if (Y < firstRow || Y > lastRow) { // nothing was drawn here: the keys are all 0
           if (!shaded) {
             std::fill_n(Left, width, background);
             std::fill_n(Right, width, background);
           }
-        } else {
-          colours(DepthImages::CyanEye, Y, best, bestValue, Left);
-          if (shaded)
-            EyeDomeLighting::DepthsOfKeys(best, shading->Depths(0, Y), width);
-          colours(DepthImages::RedEye, Y, best, bestValue, Right);
-          if (shaded)
-            EyeDomeLighting::DepthsOfKeys(best, shading->Depths(1, Y), width);
+          return;
         }
-        // Centre row Y - Border served rows Y - 2 Border to Y: all this part's, all done.
-        if (Y - 2 * Border >= first)
-          clearCentres(Y - Border);
-        if (shaded && Y - 2 * Reach >= first)
-          rowOf(Part, Y - Reach, true, shadedWaiting, shadeInto);
+        colours(Part, DepthImages::CyanEye, Y, best, bestValue, Left);
+        if (shaded)
+          EyeDomeLighting::DepthsOfKeys(best, shading->Depths(0, Y), width);
+        colours(Part, DepthImages::RedEye, Y, best, bestValue, Right);
+        if (shaded)
+          EyeDomeLighting::DepthsOfKeys(best, shading->Depths(1, Y), width);
       });
     };
-    pool->Run(threads, rowJob);
-    // The rows at the parts' edges served two parts, and wait for the end.
-    for (int part = 0; part <= threads; ++part) {
-      const int edge = partRow(part);
-      for (int y = edge - Border; y < edge + Border; ++y)
-        if (y >= -Border && y < height + Border)
-          clearCentres(y);
+
+    auto drawRowsJob = [&](int Part) {
+      const Rows inner = innerRows(Part);
+      Placing waiting, shadedWaiting;
+      int y = inner.From;
+      const auto rowsUpTo = [&](int End) {
+        for (; y < End; ++y) {
+          makeRow(Part, y, waiting);
+          // Centre row y - Border served rows y - 2 Border to y: all made here, all done.
+          if (y - 2 * Border >= inner.From)
+            clearCentres(Part, y - Border);
+          if (shaded && y - 2 * Reach >= inner.From)
+            rowOf(Part, y - Reach, true, shadedWaiting, shadeInto);
+        }
+      };
+      for (int band = firstBand(Part), end = firstBand(Part + 1); band < end; ++band) {
+        Centre* rows[2][BandRows];
+        for (int eye : {DepthImages::RedEye, DepthImages::CyanEye})
+          for (int r = 0, top = SplatBins::BandTop(std::size_t(band)); r < BandRows; ++r)
+            rows[eye][r] = top + r < height + Border ? centreRow(Part, eye, top + r) : nullptr;
+        for (const ColourPart& part : parts)
+          DrawSplats(part.Bins, std::size_t(band), rows, width);
+        rowsUpTo(std::min(inner.To, std::max(inner.From, (band + 1) * BandRows - 2 * Border) / together * together));
+      }
+      rowsUpTo(inner.To);
+    };
+    pool->Run(threads, drawRowsJob);
+    auto edgeRowsJob = [&](int Part) {
+      const Rows inner = innerRows(Part);
+      Placing waiting;
+      for (int y = partRow(Part); y < inner.From; ++y)
+        makeRow(Part, y, waiting);
+      for (int y = inner.To; y < partRow(Part + 1); ++y)
+        makeRow(Part, y, waiting);
+    };
+    pool->Run(threads, edgeRowsJob);
+    // The centre rows that served rows of two parts, or rows made at the edges.
+    for (int part = 0; part < threads; ++part) {
+      const Rows inner = innerRows(part);
+      const int top = drawnTop(part), end = drawnTop(part + 1);
+      const int clearedFrom = inner.From + Border, clearedTo = std::max(clearedFrom, inner.To - Border);
+      for (int c = top; c < std::min(clearedFrom, end); ++c)
+        clearCentres(part, c);
+      for (int c = std::max(clearedTo, top); c < end; ++c)
+        clearCentres(part, c);
     }
     if (shaded) {
-      // The rows within Reach of a part's edges, in order, so that rows placed together meet.
+      // The rows within Reach of the rows made at the edges, in order, so that rows placed
+      // together meet.
       auto edgeJob = [&](int Part) {
-        const int first = partRow(Part), end = partRow(Part + 1);
+        const Rows inner = innerRows(Part);
+        const int shadedFrom = inner.From + Reach, shadedTo = std::max(shadedFrom, inner.To - Reach);
         Placing waiting;
-        for (int y = first; y < end; ++y)
-          if (y < first + Reach || y >= end - Reach)
+        for (int y = partRow(Part), end = partRow(Part + 1); y < end; ++y)
+          if (y < shadedFrom || y >= shadedTo)
             rowOf(Part, y, true, waiting, shadeInto);
       };
       pool->Run(threads, edgeJob);

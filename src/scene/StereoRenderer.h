@@ -144,7 +144,7 @@ private:
   bool depthKept = false; // the depth pictures hold keys a kept draw left
   std::unique_ptr<InkPlane> keptInk;
   std::unique_ptr<ColourPart> keptColour;
-  std::size_t heldDots = std::size_t(1) << 20;
+  std::size_t heldDots = std::size_t(1) << 21;
 };
 
 } // namespace stelvane
