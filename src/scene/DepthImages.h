@@ -24,26 +24,28 @@ public:
   // How far outside the picture a dot's centre may lie and still show: the largest dot's reach.
   static constexpr int Border = 4;
 
-  // What a dot leaves at its centre pixel: its key, and beside it what its point needs to be
-  // painted where the drawing kept that (else UnknownValue). One slot a pixel, so that a dot's
-  // write touches one cache line.
-  struct alignas(16) Centre {
-    std::uint64_t Key;
-    std::uint32_t Value;
-    std::uint32_t Unused;
-  };
+  // Beside each centre key, what the point that drew it needs to be painted, where the drawing
+  // kept it.
   static constexpr std::uint32_t UnknownValue = 0xFFFFFFFFu;
-  static constexpr Centre NoCentre{0, UnknownValue, 0};
+  // One row of a picture's dot centres: the keys, and the values beside them, each from
+  // column -Border.
+  struct CentreRow {
+    std::uint64_t* Keys;
+    std::uint32_t* Values;
+  };
 
   DepthImages(int Width, int Height) : width(Width), height(Height) {
     fresh(keys, 2 * std::size_t(Width) * std::size_t(Height), std::uint64_t(0));
-    fresh(centres, 2 * std::size_t(Width + 2 * Border) * std::size_t(Height + 2 * Border), NoCentre);
+    fresh(centreKeys, 2 * std::size_t(Width + 2 * Border) * std::size_t(Height + 2 * Border),
+          std::uint64_t(0));
+    fresh(centreValues, centreKeys.size(), UnknownValue);
   }
 
   // Every key 0 and every value unknown again, as when made.
   void Clear() noexcept {
     std::fill(keys.begin(), keys.end(), 0);
-    std::fill(centres.begin(), centres.end(), NoCentre);
+    std::fill(centreKeys.begin(), centreKeys.end(), 0);
+    std::fill(centreValues.begin(), centreValues.end(), UnknownValue);
   }
 
   int Width() const noexcept { return width; }
@@ -51,30 +53,40 @@ public:
   std::uint64_t* Row(int Eye, int Y) noexcept { return keys.data() + rowStart(Eye, Y); }
   // Dots keep only their centre's key, in a picture with a border of Border pixels all round:
   // the key a dot gives a pixel is the largest of the centre keys on the dot's shape around it,
-  // since the largest of largest keys is the largest. CentreRow(Eye, Y)[X + Border] is the
-  // centre at (X, Y), for X and Y from -Border to Width or Height + Border - 1.
-  Centre* CentreRow(int Eye, int Y) noexcept { return centres.data() + centreStart(Eye, Y); }
+  // since the largest of largest keys is the largest. Centres(Eye, Y).Keys[X + Border] is the
+  // centre key at (X, Y), for X and Y from -Border to Width or Height + Border - 1.
+  CentreRow Centres(int Eye, int Y) noexcept {
+    return {centreKeys.data() + centreStart(Eye, Y), centreValues.data() + centreStart(Eye, Y)};
+  }
+  // A row of centres emptied: keys 0, values unknown.
+  void ClearCentres(CentreRow Row) const noexcept {
+    std::fill_n(Row.Keys, width + 2 * Border, 0);
+    std::fill_n(Row.Values, width + 2 * Border, UnknownValue);
+  }
 
   // Rows of centres that a thread reuses as it goes down its share of the picture, in place of
   // the whole pictures' rows, so that a draw's dots stay within the processor's cache: RingRows
-  // for each eye and each of Parts threads, all NoCentre when made and left so after use.
+  // for each eye and each of Parts threads, all empty when made and left so after use.
   static constexpr int RingRows = 17;
   void MakeRings(int Parts) {
     const std::size_t size = std::size_t(Parts) * 2 * RingRows * std::size_t(width + 2 * Border);
-    if (rings.size() < size)
-      rings.assign(size, NoCentre);
+    if (ringKeys.size() < size) {
+      ringKeys.assign(size, 0);
+      ringValues.assign(size, UnknownValue);
+    }
   }
   // The ring row that centre row Y (from -Border) of Eye's picture takes in thread Part's rings.
-  Centre* RingRow(int Part, int Eye, int Y) noexcept {
+  CentreRow RingRow(int Part, int Eye, int Y) noexcept {
     const std::size_t row = std::size_t((Part * 2 + Eye) * RingRows + (Y + Border) % RingRows);
-    return rings.data() + row * std::size_t(width + 2 * Border);
+    const std::size_t at = row * std::size_t(width + 2 * Border);
+    return {ringKeys.data() + at, ringValues.data() + at};
   }
 
   // The key of record Record (counted over both point sets) at distance Depth from the eyes.
   static std::uint64_t Key(float Depth, std::uint32_t Record) noexcept {
     // The float's bits, flipped so that they order as the values do, then inverted: nearer is larger.
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(Depth);
-    const std::uint32_t ordered = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+    const std::uint32_t ordered = bits ^ (std::uint32_t(std::int32_t(bits) >> 31) | 0x80000000u);
     return (std::uint64_t(~ordered) << 32) | Record;
   }
   // The record of a key that is not 0.
@@ -102,17 +114,22 @@ private:
   int width;
   int height;
   std::vector<std::uint64_t> keys; // of lines' pixels: the red eye's rows, then the cyan eye's
-  std::vector<Centre> centres;     // of dots, both eyes' in the same order
-  std::vector<Centre> rings;
+  std::vector<std::uint64_t> centreKeys; // of dots, both eyes' in the same order
+  std::vector<std::uint32_t> centreValues;
+  std::vector<std::uint64_t> ringKeys;
+  std::vector<std::uint32_t> ringValues;
 };
 
 // What the drawing loops write through, by value so its fields stay in registers. Shared: other
 // threads draw into the same pictures at the same time.
 template <bool Shared> class DepthImages::Brush {
 public:
-  Brush(std::uint64_t* Keys, Centre* Centres, int Width, int Height) noexcept
-      : keys(Keys), centres(Centres), eyeSize(std::ptrdiff_t(Width) * Height),
-        centreSize(std::ptrdiff_t(Width + 2 * Border) * (Height + 2 * Border)), width(Width), height(Height) {}
+  Brush(std::uint64_t* Keys, std::uint64_t* CentreKeys, std::uint32_t* CentreValues, int Width,
+        int Height) noexcept
+      : keys(Keys), centreKeys(CentreKeys), centreValues(CentreValues),
+        eyeSize(std::ptrdiff_t(Width) * Height),
+        centreSize(std::ptrdiff_t(Width + 2 * Border) * (Height + 2 * Border)), width(Width), height(Height) {
+  }
 
   // A dot around (X, Y) in Eye's picture, kept as its centre, without its value: where it wins,
   // the value beside it becomes unknown (no band draw runs beside this one, so no kept value can
@@ -120,33 +137,22 @@ public:
   void Dot(int Eye, int X, int Y, std::uint64_t Key) const noexcept {
     if (!holds(X, Y))
       return;
-    Centre& at = centres[centreAt(Eye, X, Y)];
+    const std::ptrdiff_t at = centreAt(Eye, X, Y);
     if constexpr (Shared) {
-      if (raise(&at.Key, Key))
-        std::atomic_ref<std::uint32_t>(at.Value).store(UnknownValue, std::memory_order_relaxed);
+      if (raise(centreKeys + at, Key))
+        std::atomic_ref<std::uint32_t>(centreValues[at]).store(UnknownValue, std::memory_order_relaxed);
     } else {
-      const std::uint32_t wins = std::uint32_t(0) - std::uint32_t(Key > at.Key);
-      at.Key = Key > at.Key ? Key : at.Key;
-      at.Value |= wins;
+      centreValues[at] |= std::uint32_t(0) - std::uint32_t(raise(centreKeys + at, Key));
     }
   }
-  // Dot, keeping Value beside the key where it wins. For a brush no other thread shares.
-  void DotWithValue(int Eye, int X, int Y, std::uint64_t Key, std::uint32_t Value) const noexcept {
-    static_assert(!Shared, "a key and its value cannot change together atomically");
-    if (holds(X, Y))
-      DotWithValueAt(centres + centreAt(Eye, X, Y), Key, Value);
+  // Keeps Key and Value at a centre where Key wins. For centres no other thread draws into.
+  static void DotWithValueAt(std::uint64_t* Key, std::uint32_t* Value, std::uint64_t New,
+                             std::uint32_t NewValue) noexcept {
+    const std::uint64_t old = *Key;
+    const std::uint64_t wins = std::uint64_t(0) - std::uint64_t(New > old); // all ones or none
+    *Key = old ^ ((old ^ New) & wins);
+    *Value = *Value ^ ((*Value ^ NewValue) & std::uint32_t(wins));
   }
-  // The same at a centre known to lie in the picture.
-  static void DotWithValueAt(Centre* At, std::uint64_t Key, std::uint32_t Value) noexcept {
-    const std::uint64_t old = At->Key;
-    const std::uint64_t wins = std::uint64_t(0) - std::uint64_t(Key > old); // all ones or none
-    At->Key = old ^ ((old ^ Key) & wins);
-    At->Value = At->Value ^ ((At->Value ^ Value) & std::uint32_t(wins));
-  }
-  // Eye's centre row Y (from -Border), its first slot the one at column -Border.
-  Centre* CentreRow(int Eye, int Y) const noexcept { return centres + centreAt(Eye, -Border, Y); }
-  std::ptrdiff_t CentreStride() const noexcept { return width + 2 * Border; }
-  int Width() const noexcept { return width; }
 
   void Pixel(int Eye, int X, int Y, std::uint64_t Key) const noexcept {
     if (unsigned(X) < unsigned(width) && unsigned(Y) < unsigned(height))
@@ -187,7 +193,8 @@ private:
   }
 
   std::uint64_t* keys;
-  Centre* centres;
+  std::uint64_t* centreKeys;
+  std::uint32_t* centreValues;
   std::ptrdiff_t eyeSize;
   std::ptrdiff_t centreSize;
   int width;
@@ -195,7 +202,7 @@ private:
 };
 
 template <bool Shared> inline DepthImages::Brush<Shared> DepthImages::Draw() noexcept {
-  return Brush<Shared>(keys.data(), centres.data(), width, height);
+  return Brush<Shared>(keys.data(), centreKeys.data(), centreValues.data(), width, height);
 }
 
 } // namespace stelvane

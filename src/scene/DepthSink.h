@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 namespace stelvane {
 
@@ -46,18 +47,22 @@ struct alignas(128) ColourPart {
   }
 };
 
-// Draws band B's waiting dots with their paint values into the centre rows Rows[Eye][R] (each
-// from column -Border) of a picture Width wide that no other thread draws into.
-inline void DrawSplats(const SplatBins& Bins, std::size_t B, DepthImages::Centre* const (&Rows)[2][SplatBins::BandRows],
-                       int Width) noexcept {
+// Draws band B's waiting dots with their paint values into the centre rows Rows[Eye][R] of a
+// picture Width wide that no other thread draws into.
+inline void DrawSplats(const SplatBins& Bins, std::size_t B,
+                       const DepthImages::CentreRow (&Rows)[2][SplatBins::BandRows], int Width) noexcept {
   constexpr int Border = DepthImages::Border;
   for (const Splat& s : Bins.Band(B)) {
     const int row = s.RowInBand();
     // A column just outside the border shows nothing: the pushing sink kept it for one eye alone.
-    if (const int x = s.RedColumn(); unsigned(x + Border) < unsigned(Width + 2 * Border))
-      DepthImages::Brush<false>::DotWithValueAt(Rows[DepthImages::RedEye][row] + Border + x, s.Key, s.Value);
-    if (const int x = s.CyanColumn(); unsigned(x + Border) < unsigned(Width + 2 * Border))
-      DepthImages::Brush<false>::DotWithValueAt(Rows[DepthImages::CyanEye][row] + Border + x, s.Key, s.Value);
+    const auto draw = [&](int Eye, int X) {
+      if (unsigned(X + Border) < unsigned(Width + 2 * Border)) {
+        const DepthImages::CentreRow& r = Rows[Eye][row];
+        DepthImages::Brush<false>::DotWithValueAt(r.Keys + Border + X, r.Values + Border + X, s.Key, s.Value);
+      }
+    };
+    draw(DepthImages::RedEye, s.RedColumn());
+    draw(DepthImages::CyanEye, s.CyanColumn());
   }
 }
 
@@ -102,6 +107,26 @@ template <bool Shared> struct DepthSink {
   // Records count over both sets; no cloud that fits in memory reaches 2^32 of them.
   static std::uint32_t record(std::size_t Record) noexcept { return std::uint32_t(Record); }
 
+  // The paint values of Count points, the mode chosen once for them all.
+  void valuesOf(const ScenePoint* Points, int Count, bool InDataSet, std::uint32_t* Out) const noexcept {
+    const auto each = [&](auto Mode) {
+      for (int k = 0; k < Count; ++k)
+        Out[k] = PointPainter::ValueOf(Mode, Points[k], InDataSet);
+    };
+    switch (Mode) {
+    case ColourMode::Rgb:
+      return each(std::integral_constant<ColourMode, ColourMode::Rgb>{});
+    case ColourMode::Intensity:
+      return each(std::integral_constant<ColourMode, ColourMode::Intensity>{});
+    case ColourMode::Height:
+      return each(std::integral_constant<ColourMode, ColourMode::Height>{});
+    case ColourMode::Class:
+      return each(std::integral_constant<ColourMode, ColourMode::Class>{});
+    default:
+      return each(Mode);
+    }
+  }
+
   void Count(const ScenePoint* Points, std::size_t N) const noexcept {
     if (Mode == ColourMode::Height) {
       double top = Part->Top, bottom = Part->Bottom;
@@ -129,6 +154,13 @@ template <bool Shared> struct DepthSink {
 
   void Dots(const ProjectedBatch& B, int Count, std::size_t Record, const ScenePoint* Points,
             bool InDataSet) const noexcept {
+    // The batch's keys and paint values first, in straight loops that run in vector instructions.
+    alignas(64) std::uint64_t keys[ProjectedBatch::Size];
+    alignas(64) std::uint32_t values[ProjectedBatch::Size];
+    for (int k = 0; k < Count; ++k)
+      keys[k] = DepthImages::Key(depth(B.Y[k], B.Z[k]), record(Record + std::size_t(k)));
+    if (Binned)
+      valuesOf(Points, Count, InDataSet, values);
     int first = std::numeric_limits<int>::max(), last = std::numeric_limits<int>::min();
     std::size_t pushed = 0;
     for (int k = 0; k < Count; ++k) {
@@ -139,18 +171,18 @@ template <bool Shared> struct DepthSink {
         continue; // nothing of it shows
       first = std::min(first, row);
       last = std::max(last, row);
-      const std::uint64_t key = DepthImages::Key(depth(B.Y[k], B.Z[k]), record(Record + std::size_t(k)));
       if (!Binned) {
-        Images.Dot(DepthImages::RedEye, red, row, key);
-        Images.Dot(DepthImages::CyanEye, cyan, row, key);
+        Images.Dot(DepthImages::RedEye, red, row, keys[k]);
+        Images.Dot(DepthImages::CyanEye, cyan, row, keys[k]);
         continue;
       }
-      Part->Bins.Push(key, PointPainter::ValueOf(Mode, Points[k], InDataSet), row, red, cyan);
+      Part->Bins.Push(keys[k], values[k], row, red, cyan);
       ++pushed;
     }
     // Counted a batch at a time: a count in memory raised on every dot would chain each dot's
     // store to the next one's load.
     if (pushed > 0 && Part->Bins.Counted(pushed) >= Held) [[unlikely]] {
+      Part->Bins.Seal();
       for (std::size_t b = 0; b < Part->Bins.Bands(); ++b)
         DrawSplatKeys(Part->Bins, b, Images);
       Part->Bins.Clear();

@@ -2,8 +2,15 @@
 
 #include "scene/DepthImages.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace stelvane {
@@ -29,6 +36,8 @@ struct Splat {
 // The dots of one thread's part of a colour draw, sorted into bands of BandRows picture rows by
 // the row they centre on. Dots land all over a picture whose depth keys far exceed the
 // processor's caches; drawn band by band, each band's keys stay in cache while its dots go in.
+// A band gathers a cache line of dots at a time and writes it past the caches, so that the
+// bins neither read memory for what they overwrite nor push the depth keys out of the cache.
 class SplatBins {
 public:
   static constexpr int BandRows = 8;
@@ -40,32 +49,71 @@ public:
     Clear();
   }
   void Clear() noexcept {
-    for (std::vector<Splat>& b : bands)
-      b.clear();
+    for (Bin& b : bands)
+      b.Lines = b.Splats = b.Waiting = 0;
     count = 0;
   }
   // The first centre row (from -Border) of band B.
   static int BandTop(std::size_t B) noexcept { return int(B) * BandRows - DepthImages::Border; }
   // A dot centred on Row, which lies within the depth pictures' border around the picture, and
   // on columns from -Border - 1 to MaxWidth + Border. The caller counts what it pushed with
-  // Counted.
+  // Counted, and seals the bins before their bands are read.
   void Push(std::uint64_t Key, std::uint32_t Value, int Row, int RedColumn, int CyanColumn) {
-    const auto band = unsigned(Row + DepthImages::Border) / unsigned(BandRows);
-    const auto inBand = unsigned(Row + DepthImages::Border) % unsigned(BandRows);
+    const auto at = unsigned(Row + DepthImages::Border);
     constexpr unsigned Off = DepthImages::Border + 1;
-    bands[band].push_back(Splat{Key, Value,
-                                inBand << (2 * Splat::ColumnBits) | (unsigned(RedColumn) + Off) << Splat::ColumnBits |
-                                    (unsigned(CyanColumn) + Off)});
+    Bin& b = bands[at / unsigned(BandRows)];
+    b.Staged.S[b.Waiting] = Splat{Key, Value,
+                                  at % unsigned(BandRows) << (2 * Splat::ColumnBits) |
+                                      (unsigned(RedColumn) + Off) << Splat::ColumnBits | (unsigned(CyanColumn) + Off)};
+    if (++b.Waiting == Line::Count)
+      b.Flush();
   }
+  // Puts the dots still gathering into their bands, and makes every write seen by other threads.
+  void Seal() noexcept;
   // Adds Pushed dots to the count; the count now.
   std::size_t Counted(std::size_t Pushed) noexcept { return count += Pushed; }
   std::size_t Count() const noexcept { return count; }
   std::size_t Bands() const noexcept { return bands.size(); }
-  const std::vector<Splat>& Band(std::size_t B) const noexcept { return bands[B]; }
+  // Band B's dots, once sealed.
+  std::span<const Splat> Band(std::size_t B) const noexcept {
+    const auto& b = bands[B];
+    return {b.Lines > 0 ? b.Store[0].S : nullptr, b.Splats};
+  }
 
 private:
-  std::vector<std::vector<Splat>> bands;
+  struct alignas(64) Line {
+    static constexpr unsigned Count = 4;
+    Splat S[Count];
+  };
+  struct Bin {
+    Line Staged;
+    std::unique_ptr<Line[]> Store;
+    std::size_t Lines = 0;    // held in Store
+    std::size_t Capacity = 0; // of Store
+    std::size_t Splats = 0;   // in the lines held
+    unsigned Waiting = 0;     // in Staged
+    void Flush() noexcept;
+    void Grow();
+  };
+
+  static_assert(sizeof(Splat) == 16 && sizeof(Line) == 64);
+
+  std::vector<Bin> bands;
   std::size_t count = 0;
 };
+
+inline void SplatBins::Bin::Flush() noexcept {
+  if (Lines == Capacity) [[unlikely]]
+    Grow(); // out of memory here ends the draw's thread, as a vector's push_back in it would
+  Line& to = Store[Lines++];
+#if defined(__SSE2__)
+  for (unsigned k = 0; k < Line::Count; ++k)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(&to.S[k]), _mm_load_si128(reinterpret_cast<const __m128i*>(&Staged.S[k])));
+#else
+  to = Staged;
+#endif
+  Splats += Line::Count;
+  Waiting = 0;
+}
 
 } // namespace stelvane

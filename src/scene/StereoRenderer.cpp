@@ -35,6 +35,7 @@
 #include "scene/CloudCamera.h"
 #include "scene/ColourChoice.h"
 #include "scene/DepthSink.h"
+#include "scene/NearestKeys.h"
 #include "scene/PointStyle.h"
 #include "scene/PolylinePen.h"
 #include "scene/StereoLayout.h"
@@ -565,6 +566,8 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
                                        J.View.Cos, Settings.Colour, &colourParts[std::size_t(Part)], binned,
                                        ringed ? std::numeric_limits<std::size_t>::max() : heldDots, width,
                                        height});
+      if (binned)
+        colourParts[std::size_t(Part)].Bins.Seal();
     };
     auto sharedJob = [&](int Part) { drawJob.template operator()<true>(Part); };
     auto aloneJob = [&](int Part) { drawJob.template operator()<false>(Part); };
@@ -607,7 +610,8 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
     };
     constexpr int Border = DepthImages::Border;
     static_assert(DotShape::MaxReach <= Border);
-    using Centre = DepthImages::Centre;
+    static_assert(NearestKeys::UnknownValue == DepthImages::UnknownValue);
+    using CentreRow = DepthImages::CentreRow;
     // Each thread draws the bands of its own rows and makes each row as soon as the centre rows
     // it needs are in, while they are still in the processor's cache; a band's dots write only
     // their centres, which lie in the band, so no two threads share a pixel. The rows near a
@@ -638,75 +642,45 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
       return Rows{first, std::max(first, last)};
     };
     // Where centre row Y of Eye's picture lies while thread Part draws.
-    const auto centreRow = [&](int Part, int Eye, int Y) -> Centre* {
+    const auto centreRow = [&](int Part, int Eye, int Y) -> CentreRow {
       if (ringed) {
         const Rows inner = innerRows(Part);
         if (Y >= inner.From + Border && Y < inner.To - Border)
           return depth->RingRow(Part, Eye, Y);
       }
-      return depth->CentreRow(Eye, Y);
+      return depth->Centres(Eye, Y);
     };
     // Only a draw with lines, or keys kept from one, holds line keys: else they are all 0.
     const bool lineKeys = all.Lines;
     // The largest of a row's line keys and the centre keys of the dots whose shape covers each
     // pixel: the plus by heart, other shapes run by run. The line keys are cleared here, the
     // centre keys once no row needs them.
+    // Without lines and kept keys, every centre key a ringed draw wins by has its value.
+    const bool valuesKnown = ringed && !lineKeys;
     auto bestKeysOf = [&](int Part, int Eye, int Y, std::uint64_t* Best, std::uint32_t* BestValue) {
       std::uint64_t* const lines = depth->Row(Eye, Y);
-      if (!J.Shape.Plus) {
+      if (J.Shape.Plus) {
+        const CentreRow above = centreRow(Part, Eye, Y - 1), at = centreRow(Part, Eye, Y),
+                        below = centreRow(Part, Eye, Y + 1);
+        NearestKeys::OfPlus(lineKeys ? lines : nullptr, above.Keys + Border, above.Values + Border,
+                            at.Keys + Border, at.Values + Border, below.Keys + Border, below.Values + Border,
+                            Best, BestValue, width);
+      } else {
         for (int x = 0; x < width; ++x) {
           Best[x] = lineKeys ? lines[x] : 0;
           BestValue[x] = DepthImages::UnknownValue;
         }
-        if (lineKeys && !keeping)
-          std::fill_n(lines, width, 0);
         J.Shape.ForEachRun([&](int Dy, int From, int To) {
-          const Centre* const centres = centreRow(Part, Eye, Y - Dy) + Border;
-          for (int dx = From; dx <= To; ++dx)
-            for (int x = 0; x < width; ++x) {
-              const Centre& c = centres[x - dx];
-              const bool wins = c.Key > Best[x];
-              Best[x] = wins ? c.Key : Best[x];
-              BestValue[x] = wins ? c.Value : BestValue[x];
-            }
+          const CentreRow centres = centreRow(Part, Eye, Y - Dy);
+          NearestKeys::RaiseByRun(centres.Keys + Border, centres.Values + Border, From, To, Best, BestValue, width);
         });
+      }
+      if (lineKeys && !keeping)
+        std::fill_n(lines, width, 0);
+      if (!valuesKnown)
         for (int x = 0; x < width; ++x)
           if (Best[x] != 0 && BestValue[x] == DepthImages::UnknownValue)
             __builtin_prefetch(whereOf(DepthImages::Record(Best[x])));
-        return;
-      }
-      const Centre* const above = centreRow(Part, Eye, Y - 1) + Border;
-      const Centre* const at = centreRow(Part, Eye, Y) + Border;
-      const Centre* const below = centreRow(Part, Eye, Y + 1) + Border;
-      const auto plus = [&]<bool Lines>() {
-        for (int x = 0; x < width; ++x) {
-          std::uint64_t best = 0;
-          if constexpr (Lines) {
-            best = lines[x];
-            if (!keeping)
-              lines[x] = 0;
-          }
-          std::uint32_t value = DepthImages::UnknownValue;
-          const auto take = [&](const Centre& C) {
-            const bool wins = C.Key > best;
-            best = wins ? C.Key : best;
-            value = wins ? C.Value : value;
-          };
-          take(at[x]);
-          take(at[x - 1]);
-          take(at[x + 1]);
-          take(above[x]);
-          take(below[x]);
-          Best[x] = best;
-          BestValue[x] = value;
-          if (best != 0 && value == DepthImages::UnknownValue)
-            __builtin_prefetch(whereOf(DepthImages::Record(best)));
-        }
-      };
-      if (lineKeys)
-        plus.template operator()<true>();
-      else
-        plus.template operator()<false>();
     };
     // A row's keys to colours. Pixels without a kept value need their point, fetched ahead since
     // points lie anywhere.
@@ -729,7 +703,7 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
       if (keeping || Y < all.FirstRow || Y > all.LastRow || Y < -Border || Y >= height + Border)
         return;
       for (int eye : {DepthImages::RedEye, DepthImages::CyanEye})
-        std::fill_n(centreRow(Part, eye, Y), width + 2 * Border, DepthImages::NoCentre);
+        depth->ClearCentres(centreRow(Part, eye, Y));
     };
     const int firstRow = std::max(all.FirstRow, 0), lastRow = std::min(all.LastRow, height - 1);
     constexpr int Reach = EyeDomeLighting::Distance;
@@ -779,10 +753,10 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
         }
       };
       for (int band = firstBand(Part), end = firstBand(Part + 1); band < end; ++band) {
-        Centre* rows[2][BandRows];
+        CentreRow rows[2][BandRows];
         for (int eye : {DepthImages::RedEye, DepthImages::CyanEye})
           for (int r = 0, top = SplatBins::BandTop(std::size_t(band)); r < BandRows; ++r)
-            rows[eye][r] = top + r < height + Border ? centreRow(Part, eye, top + r) : nullptr;
+            rows[eye][r] = top + r < height + Border ? centreRow(Part, eye, top + r) : CentreRow{nullptr, nullptr};
         for (const ColourPart& part : parts)
           DrawSplats(part.Bins, std::size_t(band), rows, width);
         rowsUpTo(std::min(inner.To, std::max(inner.From, (band + 1) * BandRows - 2 * Border) / together * together));
