@@ -62,9 +62,16 @@ public:
     const auto at = unsigned(Row + DepthImages::Border);
     constexpr unsigned Off = DepthImages::Border + 1;
     Bin& b = bands[at / unsigned(BandRows)];
-    b.Staged.S[b.Waiting] = Splat{Key, Value,
-                                  at % unsigned(BandRows) << (2 * Splat::ColumnBits) |
-                                      (unsigned(RedColumn) + Off) << Splat::ColumnBits | (unsigned(CyanColumn) + Off)};
+    const std::uint32_t place = at % unsigned(BandRows) << (2 * Splat::ColumnBits) |
+                                (unsigned(RedColumn) + Off) << Splat::ColumnBits | (unsigned(CyanColumn) + Off);
+#if defined(__SSE2__)
+    // One store of all 16 bytes, which the line's streaming load can take straight from the store
+    // (two 8-byte stores make it wait for both to reach the cache).
+    _mm_store_si128(reinterpret_cast<__m128i*>(&b.Staged.S[b.Waiting]),
+                    _mm_set_epi64x(std::int64_t(std::uint64_t(place) << 32 | Value), std::int64_t(Key)));
+#else
+    b.Staged.S[b.Waiting] = Splat{Key, Value, place};
+#endif
     if (++b.Waiting == Line::Count)
       b.Flush();
   }
