@@ -80,9 +80,10 @@ void DrawSplatKeys(const SplatBins& Bins, std::size_t B, const DepthImages::Brus
 // pictures. A line's pixels take the key of the point it runs to. Dots go into the part's bins
 // where it has them, to be drawn band by band with their paint values after every thread has
 // projected its points; a part that holds Held dots draws their keys at once. The values are
-// written only there, where one thread owns the pixels, and only before any other write that
-// could follow: a value beside a key is that key's, and a key drawn without one finds
-// UnknownValue there, which sends the painter to the point itself.
+// written only there, where one thread owns the pixels, after every key drawn without one; and
+// a key drawn without one leaves UnknownValue beside it where it wins, even over a value an
+// earlier draw kept. So a value beside a key is that key's, or UnknownValue, which sends the
+// painter to the point itself.
 template <bool Shared> struct DepthSink {
   static constexpr bool NeedsLooks = true;
   DepthImages::Brush<Shared> Images;

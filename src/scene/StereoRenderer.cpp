@@ -17,8 +17,11 @@
 // every point.
 // Colour pictures take the same passes with another sink: each point raises a depth key at its
 // pixels in both eyes' pictures, the largest key (the nearest point, then the later record)
-// wins whatever the order, and a second pass turns the keys of each row into colours and places
-// the two eyes' rows as the stereo format says.
+// wins whatever the order. Dots wait in bins by band of rows; then each thread draws the bands
+// of its own rows and, as soon as a row's neighbours are in, turns the row's keys into colours
+// and places the two eyes' rows as the stereo format says, while they are still in cache (its
+// dots' centres in a few rows that it reuses down the picture, where it can); the rows next to
+// another thread's follow once every band is in.
 // An opened cloud is never written: each part decodes its share of the cloud a batch at a time
 // into a copy, placed by the cloud's camera (one 3x3 matrix and an offset that hold its turn, zoom,
 // pan and the tilt); points at or behind the eyes' depth are left out. Its points come in units
