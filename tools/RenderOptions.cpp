@@ -424,6 +424,9 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& Args) {
       std::none_of(options.Actions.begin(), options.Actions.end(),
                    [](const RenderAction& A) { return A.What == RenderAction::Open; }))
     throw UsageError("--write needs an --open FILE to write");
+  // Said alone it would change nothing, which a script would never notice.
+  if (options.CloudView.FileCoordinates && options.DumpFile.empty())
+    throw UsageError("--file-coordinates needs --dump-points FILE");
   return options;
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "formats/BinaryLoad.h"
@@ -52,13 +54,20 @@ bool isWhite(char C) noexcept {
 }
 
 // The vertex properties the scene reads, in the order of a record's values.
-enum TSlot : int { slX, slY, slZ, slRed, slGreen, slBlue, slIntensity, slCount };
+enum TSlot : int { slX, slY, slZ, slRed, slGreen, slBlue, slIntensity, slClass, slCount };
 constexpr std::size_t absent = std::numeric_limits<std::size_t>::max();
 
 // Colour channels under the names writers give them, the first complete set counting.
 constexpr const char* colourNames[][3] = {
     {"red", "green", "blue"}, {"diffuse_red", "diffuse_green", "diffuse_blue"}, {"r", "g", "b"}};
 constexpr const char* intensityNames[] = {"intensity", "scalar_intensity"};
+constexpr const char* classNames[] = {"classification", "scalar_classification", "class", "scalar_class"};
+
+// Writers differ in case ("Intensity", "scalar_Classification"), so look names match without it.
+bool sameName(std::string_view Name, std::string_view Wanted) noexcept {
+  return std::equal(Name.begin(), Name.end(), Wanted.begin(), Wanted.end(),
+                    [](char A, char B) { return std::tolower(static_cast<unsigned char>(A)) == B; });
+}
 
 bool isFloat(TPlyType Type) noexcept {
   return Type == TPlyType::ptFloat32 || Type == TPlyType::ptFloat64;
@@ -85,6 +94,14 @@ bool intensityOf(TPlyType Type, double Value, bool Whole, std::uint16_t& Intensi
   if (Value != Value)
     return false;
   Intensity = Whole ? RoundedWhole<std::uint16_t>(Value, 65535) : IntensityCode(Value);
+  return true;
+}
+
+// A class as LAS holds it: the nearest whole number limited to 0..255. False for NaN.
+bool classOf(double Value, std::uint8_t& Class) noexcept {
+  if (Value != Value)
+    return false;
+  Class = RoundedWhole<std::uint8_t>(Value, 255);
   return true;
 }
 
@@ -127,7 +144,7 @@ private:
   void findLook(const TPlyElement& Vertex) {
     const auto find = [&](const char* Name) {
       for (std::size_t p = 0; p < Vertex.Properties.size(); ++p)
-        if (Vertex.Properties[p].Name == Name && !Vertex.Properties[p].IsList)
+        if (sameName(Vertex.Properties[p].Name, Name) && !Vertex.Properties[p].IsList)
           return p;
       return absent;
     };
@@ -140,6 +157,9 @@ private:
     }
     for (const char* name : intensityNames)
       if ((slot[slIntensity] = find(name)) != absent)
+        break;
+    for (const char* name : classNames)
+      if ((slot[slClass] = find(name)) != absent)
         break;
     for (int s = slRed; s < slCount; ++s)
       if (slot[s] != absent)
@@ -157,6 +177,7 @@ private:
 
   bool hasColour() const noexcept { return slot[slRed] != absent; }
   bool hasIntensity() const noexcept { return slot[slIntensity] != absent; }
+  bool hasClass() const noexcept { return slot[slClass] != absent; }
 
   // The look of a vertex from its values by slot.
   PointLook lookOf(const double (&Values)[slCount]) const noexcept {
@@ -171,8 +192,11 @@ private:
       look.Green = channel(slGreen);
       look.Blue = channel(slBlue);
     }
-    if (hasIntensity() && intensityOf(type[slIntensity], Values[slIntensity], points.Tapped(), look.Intensity))
+    if (hasIntensity() &&
+        intensityOf(type[slIntensity], Values[slIntensity], points.Tapped(), look.Intensity))
       look.Has |= paIntensity;
+    if (hasClass() && classOf(Values[slClass], look.Class))
+      look.Has |= paClass;
     return look;
   }
 
@@ -333,7 +357,8 @@ private:
     const std::uint64_t rest = size.Most - std::min(size.Most, input.Consumed());
     points.Expect(Vertex.Count, rest / perVertex + 1);
     if (fixed > TInputBuffer::Capacity)
-      throw EFormatError("a vertex record is longer than " + std::to_string(TInputBuffer::Capacity) + " bytes");
+      throw EFormatError("a vertex record is longer than " + std::to_string(TInputBuffer::Capacity) +
+                         " bytes");
     if (fixed == 0) {
       double values[slCount];
       for (std::uint64_t index = 0; index < Vertex.Count; ++index) {
@@ -358,17 +383,17 @@ private:
       type[axis] = Vertex.Properties[slot[axis]].Type;
     const bool same = type[0] == type[1] && type[1] == type[2];
     if (same && type[0] == TPlyType::ptFloat32)
-      return withLook<Order>(Vertex, Fixed, offset, [&](const char* R, double (&V)[3]) {
+      return withLook<Order>(Vertex, Fixed, offset, [&](const char* R, double(&V)[3]) {
         for (int axis = 0; axis < 3; ++axis)
           V[axis] = LoadValue<float, Order>(R + offset[axis]);
       });
     if (same && type[0] == TPlyType::ptFloat64)
-      return withLook<Order>(Vertex, Fixed, offset, [&](const char* R, double (&V)[3]) {
+      return withLook<Order>(Vertex, Fixed, offset, [&](const char* R, double(&V)[3]) {
         for (int axis = 0; axis < 3; ++axis)
           V[axis] = LoadValue<double, Order>(R + offset[axis]);
       });
     const TLoad load[3] = {loaderFor<Order>(type[0]), loaderFor<Order>(type[1]), loaderFor<Order>(type[2])};
-    withLook<Order>(Vertex, Fixed, offset, [&](const char* R, double (&V)[3]) {
+    withLook<Order>(Vertex, Fixed, offset, [&](const char* R, double(&V)[3]) {
       for (int axis = 0; axis < 3; ++axis)
         V[axis] = load[axis](R + offset[axis]);
     });
@@ -379,11 +404,11 @@ private:
   template <std::endian Order, typename TLoadXyz>
   void withLook(const TPlyElement& Vertex, std::size_t Fixed, const std::size_t (&Offset)[slCount],
                 const TLoadXyz& LoadXyz) {
-    if (!hasColour() && !hasIntensity())
+    if (!hasColour() && !hasIntensity() && !hasClass())
       return readRecords(Vertex, Fixed, LoadXyz, [](const char*) { return PointLook{}; });
     const bool byteColours = hasColour() && type[slRed] == TPlyType::ptUint8 &&
                              type[slGreen] == TPlyType::ptUint8 && type[slBlue] == TPlyType::ptUint8;
-    if (byteColours && !hasIntensity())
+    if (byteColours && !hasIntensity() && !hasClass())
       return readRecords(Vertex, Fixed, LoadXyz, [&](const char* R) {
         PointLook look;
         look.Has = paColour;
@@ -430,7 +455,7 @@ private:
   TPlyHeader header;
   // Property indices in the vertex element by slot (absent when it has none), their types, and
   // each property's slot (-1: not read).
-  std::size_t slot[slCount] = {0, 0, 0, absent, absent, absent, absent};
+  std::size_t slot[slCount] = {0, 0, 0, absent, absent, absent, absent, absent};
   TPlyType type[slCount] = {};
   std::vector<std::int8_t> slotOf;
   bool wideColours = false; // 16-bit colours handed on as they are

@@ -111,8 +111,8 @@ std::string makePly(const TPlyLayout& L, const std::vector<TVertex>& Vertices) {
 
 TEST_F(PlyReaderTest, FormatsTypesAndLayoutsTable) {
   const char* formats[] = {"ascii", "binary_little_endian", "binary_big_endian"};
-  const char* types[] = {"char",  "int8",   "uchar", "uint8",  "short", "int16",   "ushort", "uint16",
-                         "int",   "int32",  "uint",  "uint32", "float", "float32", "double", "float64"};
+  const char* types[] = {"char", "int8",  "uchar", "uint8",  "short", "int16",   "ushort", "uint16",
+                         "int",  "int32", "uint",  "uint32", "float", "float32", "double", "float64"};
   int n = 0;
   for (const char* format : formats) {
     for (const char* type : types) {
@@ -181,7 +181,8 @@ TEST_F(PlyReaderTest, TruncatedAndLyingHeaders) {
     std::string bytes;
     std::string message;
   } const cases[] = {
-      {"count larger than the file", start + "element vertex 5000\n" + xyz + "end_header\n" + twelveBytes + twelveBytes,
+      {"count larger than the file",
+       start + "element vertex 5000\n" + xyz + "end_header\n" + twelveBytes + twelveBytes,
        "points.ply: vertex 3 of 5000: the file ends early"},
       {"record cut in two", start + "element vertex 2\n" + xyz + "end_header\n" + twelveBytes + "abc",
        "points.ply: vertex 2 of 2: the file ends early"},
@@ -197,7 +198,8 @@ TEST_F(PlyReaderTest, TruncatedAndLyingHeaders) {
        start + "element face 1\nproperty list uchar int i\nelement vertex 1\n" + xyz + "end_header\n\x05" +
            std::string(8, '\0'),
        "points.ply: face 1 of 1: the file ends early"},
-      {"no end_header", start + "element vertex 1\n" + xyz, "points.ply: the header ends early (no end_header)"},
+      {"no end_header", start + "element vertex 1\n" + xyz,
+       "points.ply: the header ends early (no end_header)"},
       {"unknown keyword after an element", start + "element vertex 1\nelephant vertex 1\n",
        "points.ply: header line 4: unknown keyword 'elephant'"},
       {"unknown type", start + "element vertex 1\nproperty float128 x\n",
@@ -208,17 +210,22 @@ TEST_F(PlyReaderTest, TruncatedAndLyingHeaders) {
        "points.ply: header line 3: a property before any element"},
       {"unknown format", "ply\nformat binary_middle_endian 1.0\n",
        "points.ply: header line 2: unknown format 'binary_middle_endian'"},
-      {"other version", "ply\nformat ascii 2.0\n", "points.ply: header line 2: unsupported PLY version '2.0'"},
+      {"other version", "ply\nformat ascii 2.0\n",
+       "points.ply: header line 2: unsupported PLY version '2.0'"},
       {"no format", "ply\nelement vertex 0\nend_header\n", "points.ply: the header has no format line"},
-      {"no vertex element", start + "element face 0\nend_header\n", "points.ply: the file has no vertex element"},
+      {"no vertex element", start + "element face 0\nend_header\n",
+       "points.ply: the file has no vertex element"},
       {"no z", start + "element vertex 1\nproperty float x\nproperty float y\nend_header\n",
        "points.ply: the vertex element has no 'z' property"},
       {"list coordinate",
-       start + "element vertex 1\nproperty float x\nproperty float y\nproperty list uchar float z\nend_header\n",
+       start +
+           "element vertex 1\nproperty float x\nproperty float y\nproperty list uchar float z\nend_header\n",
        "points.ply: the vertex property 'z' is a list"},
       {"not a PLY file", "plywood\n", "points.ply: not a PLY file (it does not start with 'ply')"},
-      {"no vertices", start + "element vertex 0\n" + xyz + "end_header\n", "points.ply: the file holds no points"},
-      {"ascii value not a number", "ply\nformat ascii 1.0\nelement vertex 2\n" + xyz + "end_header\n1 2 3\n4 abc 6\n",
+      {"no vertices", start + "element vertex 0\n" + xyz + "end_header\n",
+       "points.ply: the file holds no points"},
+      {"ascii value not a number",
+       "ply\nformat ascii 1.0\nelement vertex 2\n" + xyz + "end_header\n1 2 3\n4 abc 6\n",
        "points.ply: vertex 2 of 2: 'abc' is not a number"},
       {"ascii ends early", "ply\nformat ascii 1.0\nelement vertex 2\n" + xyz + "end_header\n1 2 3\n4 5\n",
        "points.ply: vertex 2 of 2: the file ends early"},
@@ -267,7 +274,7 @@ std::string plyOf(const std::string& Format, const std::vector<std::string>& Pro
 }
 
 struct TLook {
-  int Has, Red, Green, Blue, Intensity;
+  int Has, Red, Green, Blue, Intensity, Class = 0;
 };
 
 void expectLooks(const PointSet& Points, const std::vector<TLook>& Expected) {
@@ -280,6 +287,7 @@ void expectLooks(const PointSet& Points, const std::vector<TLook>& Expected) {
     EXPECT_EQ(p.Green, Expected[i].Green);
     EXPECT_EQ(p.Blue, Expected[i].Blue);
     EXPECT_EQ(p.Intensity, Expected[i].Intensity);
+    EXPECT_EQ(p.Class, Expected[i].Class);
   }
 }
 
@@ -290,7 +298,7 @@ TEST_F(PlyReaderTest, ColourAndIntensityLayoutsTable) {
     More.insert(More.begin(), xyz.begin(), xyz.end());
     return More;
   };
-  const int c = paColour, i = paIntensity;
+  const int c = paColour, i = paIntensity, k = paClass;
   struct Case {
     const char* name;
     std::string format;
@@ -349,6 +357,23 @@ TEST_F(PlyReaderTest, ColourAndIntensityLayoutsTable) {
        with({"uchar red", "list ushort double extra", "uchar green", "uchar blue", "uint intensity"}),
        {{0, 0, 0, 1, 2, 0.5, 0.5, 2, 3, 4000000000.0}, {1, 1, 1, 4, 0, 5, 6, 7}},
        {{c | i, 1, 2, 3, 65535}, {c | i, 4, 5, 6, 7}}},
+      {"names in any case, a class as a whole byte",
+       "binary_little_endian",
+       with({"uchar Red", "uchar Green", "uchar Blue", "float scalar_Intensity",
+             "float scalar_Classification"}),
+       {{0, 0, 0, 1, 2, 3, 7, 2},
+        {1, 1, 1, 4, 5, 6, 7, 6.6},
+        {2, 2, 2, 7, 8, 9, 7, 300},
+        {3, 3, 3, 0, 0, 0, 7, nan}},
+       {{c | i | k, 1, 2, 3, 0xC0E0, 2},
+        {c | i | k, 4, 5, 6, 0xC0E0, 7},
+        {c | i | k, 7, 8, 9, 0xC0E0, 255},
+        {c | i, 0, 0, 0, 0xC0E0, 0}}},
+      {"a class alone, from ascii",
+       "ascii",
+       with({"uchar classification"}),
+       {{0, 0, 0, 9}, {1, 1, 1, 2}},
+       {{k, 0, 0, 0, 0, 9}, {k, 0, 0, 0, 0, 2}}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -366,13 +391,14 @@ TEST_F(PlyReaderTest, AHeaderLineThatIsNoKeywordBeforeTheFirstElementIsReadAsACo
   const std::string path =
       writeFile("old.ply", "ply\nCreated by OldScan 2.1\nformat ascii 1.0\n\ncomment fine\n" + vertices);
   std::vector<std::string> warnings;
-  const PointSet points =
-      OpenPointCloud(path, bitmapHeight, {}, [&](const std::string& Message) { warnings.push_back(Message); });
+  const PointSet points = OpenPointCloud(path, bitmapHeight, {},
+                                         [&](const std::string& Message) { warnings.push_back(Message); });
   expectPoints(points, threePoints);
-  EXPECT_EQ(warnings, std::vector<std::string>({
-                          "old.ply: header line 2: 'Created by OldScan 2.1' is not a keyword; read as a comment",
-                          "old.ply: header line 4: '' is not a keyword; read as a comment",
-                      }));
+  EXPECT_EQ(warnings,
+            std::vector<std::string>({
+                "old.ply: header line 2: 'Created by OldScan 2.1' is not a keyword; read as a comment",
+                "old.ply: header line 4: '' is not a keyword; read as a comment",
+            }));
   // Nobody listening: the file opens all the same.
   expectPoints(open(path).Points, threePoints);
   EXPECT_EQ(openText("late.ply", "ply\nformat ascii 1.0\nelement vertex 3\nCreated by OldScan\n").Message,
@@ -382,8 +408,9 @@ TEST_F(PlyReaderTest, AHeaderLineThatIsNoKeywordBeforeTheFirstElementIsReadAsACo
 TEST_F(PlyReaderTest, MoreThanMemoryCanHoldIsReadAsASampleWithoutHoldingRoomForAll) {
   // A sparse file really holds the 100 billion vertices its header claims; the read is cancelled
   // once the vertices are being read, since reading all of them takes long.
-  const std::string path = writeFile("huge.ply", "ply\nformat binary_little_endian 1.0\nelement vertex 100000000000\n"
-                                                 "property float x\nproperty float y\nproperty float z\nend_header\n");
+  const std::string path =
+      writeFile("huge.ply", "ply\nformat binary_little_endian 1.0\nelement vertex 100000000000\n"
+                            "property float x\nproperty float y\nproperty float z\nend_header\n");
   std::filesystem::resize_file(path, 1200000000100);
   int calls = 0;
   EXPECT_EQ(open(path, [&](std::uint64_t, std::uint64_t) { return ++calls < 3; }).Message, "Cancelled");

@@ -564,6 +564,7 @@ TEST_F(RenderToolTest, OutputRefusesOtherFormatsAndUnsafePatterns) {
       {"--pivot 1,2,3,4", "not '1,2,3,4'"},
       {"--pivot 1,,3", "not '1,,3'"},
       {"--pivot 1,inf,3", "not '1,inf,3'"},
+      {"--file-coordinates", "--file-coordinates needs --dump-points FILE"},
   };
   for (const auto& c : choices) {
     const RunResult r = run(std::string("--random-data ") + c.Arguments);
