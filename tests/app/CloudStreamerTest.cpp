@@ -2,10 +2,12 @@
 
 #include "app/AppSettings.h"
 #include "app/CloudNavigator.h"
+#include "app/CloudSaver.h"
 #include "app/ErrorDisplay.h"
 #include "app/OpenController.h"
 #include "app/StelvaneMain.h"
 #include "formats/CopcStream.h"
+#include "formats/OpenPointCloud.h"
 #include "scene/CloudCamera.h"
 
 #include "LazTestData.h"
@@ -14,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -110,6 +113,20 @@ TEST_F(StreamInWindow, TheRootComesFirstThenTheNodesTheViewAtRestNeeds) {
   EXPECT_LE(form->Points.Cloud->Size(), 250000u);
   EXPECT_GT(pointsInView(), 2 * before); // the budget went where the camera looks
   EXPECT_TRUE(errors.empty());
+}
+
+// "Save Cloud As..." of a file read by its nodes writes every point of the file, not those shown.
+TEST_F(StreamInWindow, SavingAStreamedFileWritesEveryPointOfIt) {
+  SetPointLimitSetting(100000);
+  ASSERT_NO_FATAL_FAILURE(openAndSettle(file));
+  ASSERT_LT(form->Points.Cloud->Size(), 518862u);
+  QTemporaryDir folder;
+  const QString copy = folder.filePath("copy.laz");
+  form->Saving->SetDialogRunner([&](QFileDialog&) { return std::optional<QString>(copy); });
+  form->Saving->ShowSaveDialog(); // the shown cloud, swapped in since the open, is still the file's
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Saving->Busy(); }, 20000));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(OpenCloud(copy.toStdString(), 800).Size(), 518862u);
 }
 
 // The same nodes from a web server as from the file, and only the bytes the view needs.
