@@ -16,11 +16,15 @@
 #include "formats/InputBuffer.h"
 #include "formats/LasHeader.h"
 #include "formats/OpenPointCloud.h"
+#include "formats/ViewedOpen.h"
+#include "net/HttpSource.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -59,6 +63,9 @@ void copcWindow(benchmark::State& State, bool Remote, bool Before) {
     return;
   }
   const auto bytes = double(std::filesystem::file_size(file));
+  // The settings a person has (a stereo format, a point limit) are not the bench's.
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
   for (auto _ : State) {
     std::unique_ptr<webtest::NginxServer> nginx;
     if (Remote)
@@ -87,16 +94,21 @@ void copcWindow(benchmark::State& State, bool Remote, bool Before) {
       State.counters["view_nodes_s"] = settle(form);
     State.counters["view_points"] = double(form.Points.Cloud->Size());
     State.counters["view_served_share"] = served() / bytes;
+    State.counters["view_process_resident_MB"] = double(bench::ResidentBytes()) / 1e6;
 
     form.CheckBox1->setChecked(true); // turning
     runUntil([] { return false; }, 1);
     const long draws = form.Profile().Draws;
     const double turning = runUntil([] { return false; }, 4);
     State.counters["turning_frames_per_s"] = double(form.Profile().Draws - draws) / turning;
+    // At rest: the nodes of the view (turned meanwhile) come, and the picture refines to all of them.
     form.CheckBox1->setChecked(false);
+    QElapsedTimer rest;
+    rest.start();
     if (!Before)
       settle(form);
-    State.counters["full_picture_at_rest_s"] = runUntil([&] { return form.Renderer->Complete(); }, 60);
+    runUntil([&] { return form.Renderer->Complete(); }, 60);
+    State.counters["full_picture_at_rest_s"] = double(rest.nsecsElapsed()) / 1e9;
 
     // 8 times into the south-west corner, an eighth of the way in.
     TFileSource source(file, {});
@@ -117,6 +129,21 @@ void copcWindow(benchmark::State& State, bool Remote, bool Before) {
     State.counters["all_served_share"] = served() / bytes;
     State.counters["resident_MB"] = double(bench::ResidentBytes() - residentBefore) / 1e6;
     State.counters["process_resident_MB"] = double(bench::ResidentBytes()) / 1e6;
+    if (nginx && !Before) { // the corner view opened afresh: what a view alone fetches
+      KeepRecent(nullptr);
+      const double freshBefore = served();
+      const TViewToOpen cornerView{form.CurrentSettings(), form.Renderer->Width(), form.Renderer->Height(),
+                               [&](const std::shared_ptr<const CloudPoints>& Root) {
+                                 CloudCamera camera;
+                                 camera.PivotOn(Root->PlaceFilePoint(corner[0], corner[1], corner[2]));
+                                 camera.Zoom = 8;
+                                 return camera;
+                               }};
+      CloudCount count;
+      OpenCloudForView(name, StereoRenderer::DefaultHeight, OpenLimits{0, form.Opening->Streamer().Budget()}, cornerView,
+                       count);
+      State.counters["corner_alone_served_share"] = (served() - freshBefore) / bytes;
+    }
   }
 }
 

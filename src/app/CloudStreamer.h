@@ -30,7 +30,7 @@ class CloudStreamer : public QObject {
 public:
   // The points a view shows when no point limit is set: what a frame's sample and the memory of
   // an ordinary machine both bear.
-  static constexpr std::uint64_t DefaultBudget = 8'000'000;
+  static constexpr std::uint64_t DefaultBudget = 4'000'000;
   // While the view keeps moving (Rotate), a new choice at most this often.
   static constexpr std::chrono::milliseconds MovingChoice{1500};
   // A view unchanged this long is at rest.
