@@ -6,6 +6,7 @@
 // within the point limit (none: every point). The file is STELVANE_COPC_TILE, else
 // /tmp/tile100m.copc.laz, made with `stelvane-render --open TILE.las --write FILE.copc.laz`.
 #include "BenchTile.h"
+#include "RunUntil.h"
 #include "NginxServer.h"
 #include "app/AppSettings.h"
 #include "app/CloudStreamer.h"
@@ -40,19 +41,11 @@ std::string tileFile() {
   return std::filesystem::exists(file) ? file : "";
 }
 
-template <typename Condition> double runUntil(Condition Done, double Seconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!Done() && clock.elapsed() < Seconds * 1000)
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  return double(clock.nsecsElapsed()) / 1e9;
-}
-
 // Waits until the view's nodes are in and shown.
 double settle(TForm1& Form) {
-  const double took = runUntil([] { return false; }, 0.2) +
-                      runUntil([&] { return !Form.Opening->Streamer().Loading(); }, 120);
-  runUntil([] { return false; }, 0.2);
+  const double took = bench::RunUntil([] { return false; }, 0.2) +
+                      bench::RunUntil([&] { return !Form.Opening->Streamer().Loading(); }, 120);
+  bench::RunUntil([] { return false; }, 0.2);
   return took;
 }
 
@@ -81,10 +74,10 @@ void copcWindow(benchmark::State& State, bool Remote, bool Before) {
                                           std::shared_ptr<TCopcStream>&) {
         return OpenCloud(FileName, BitmapHeight, OpenLimits{Limits.MaxPoints, Limits.MaxPoints}, Count, Progress);
       });
-    runUntil([] { return false; }, 0.2);
+    bench::RunUntil([] { return false; }, 0.2);
     const std::uint64_t residentBefore = bench::ResidentBytes();
     form.Opening->Open(QString::fromStdString(name));
-    State.counters["first_picture_s"] = runUntil([&] { return form.Points.Cloud != nullptr; }, 600);
+    State.counters["first_picture_s"] = bench::RunUntil([&] { return form.Points.Cloud != nullptr; }, 600);
     State.counters["first_points"] = form.Points.Cloud ? double(form.Points.Cloud->Size()) : 0;
     if (!form.Points.Cloud) {
       State.SkipWithError("the file did not open");
@@ -97,9 +90,9 @@ void copcWindow(benchmark::State& State, bool Remote, bool Before) {
     State.counters["view_process_resident_MB"] = double(bench::ResidentBytes()) / 1e6;
 
     form.CheckBox1->setChecked(true); // turning
-    runUntil([] { return false; }, 1);
+    bench::RunUntil([] { return false; }, 1);
     const long draws = form.Profile().Draws;
-    const double turning = runUntil([] { return false; }, 4);
+    const double turning = bench::RunUntil([] { return false; }, 4);
     State.counters["turning_frames_per_s"] = double(form.Profile().Draws - draws) / turning;
     // At rest: the nodes of the view (turned meanwhile) come, and the picture refines to all of them.
     form.CheckBox1->setChecked(false);
@@ -107,7 +100,7 @@ void copcWindow(benchmark::State& State, bool Remote, bool Before) {
     rest.start();
     if (!Before)
       settle(form);
-    runUntil([&] { return form.Renderer->Complete(); }, 60);
+    bench::RunUntil([&] { return form.Renderer->Complete(); }, 60);
     State.counters["full_picture_at_rest_s"] = double(rest.nsecsElapsed()) / 1e9;
 
     // 8 times into the south-west corner, an eighth of the way in.

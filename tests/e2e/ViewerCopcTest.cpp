@@ -17,7 +17,7 @@ constexpr int pointLimit = 300000;
 class ZoomIntoACopcFile : public ViewerSession {
 protected:
   std::vector<std::string> ViewerArguments() override {
-    WriteFile("stelvane/stelvane.conf", "[open]\npointLimit=" + std::to_string(pointLimit) + "\n");
+    WritePointLimit(pointLimit);
     return {file};
   }
   // How many of the file's points the title says show; 0 while it says nothing of them.

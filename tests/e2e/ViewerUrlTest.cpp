@@ -19,7 +19,7 @@ constexpr int pointLimit = 500;
 class OpenUrlWithCtrlShiftO : public ViewerSession {
 protected:
   std::vector<std::string> ViewerArguments() override {
-    WriteFile("stelvane/stelvane.conf", "[open]\npointLimit=" + std::to_string(pointLimit) + "\n");
+    WritePointLimit(pointLimit);
     return {};
   }
   const std::string file = LazTestFile("1.2-with-color.copc.laz");
