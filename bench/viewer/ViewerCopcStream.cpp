@@ -29,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -41,10 +42,20 @@ std::string tileFile() {
   return std::filesystem::exists(file) ? file : "";
 }
 
+// The longest the event loop was held by one event while the nodes of views came in.
+double longestStall = 0;
+
 // Waits until the view's nodes are in and shown.
 double settle(TForm1& Form) {
-  const double took = bench::RunUntil([] { return false; }, 0.2) +
-                      bench::RunUntil([&] { return !Form.Opening->Streamer().Loading(); }, 120);
+  QElapsedTimer clock;
+  clock.start();
+  while ((clock.elapsed() < 200 || Form.Opening->Streamer().Loading()) && clock.elapsed() < 120000) {
+    QElapsedTimer one;
+    one.start();
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    longestStall = std::max(longestStall, double(one.nsecsElapsed()) / 1e9);
+  }
+  const double took = double(clock.nsecsElapsed()) / 1e9;
   bench::RunUntil([] { return false; }, 0.2);
   return took;
 }
@@ -65,6 +76,8 @@ void copcWindow(benchmark::State& State, bool Remote, bool Before) {
       nginx = std::make_unique<webtest::NginxServer>(std::filesystem::path(file).parent_path());
     const std::string name = Remote ? nginx->Url(std::filesystem::path(file).filename()) : file;
     const auto served = [&] { return nginx ? double(nginx->BodyBytesServed()) : 0.0; };
+    QElapsedTimer start; // as a start from the command line: the window, then the open
+    start.start();
     TForm1 form;
     form.show();
     form.CheckBox1->setChecked(false);
@@ -74,10 +87,10 @@ void copcWindow(benchmark::State& State, bool Remote, bool Before) {
                                           std::shared_ptr<TCopcStream>&) {
         return OpenCloud(FileName, BitmapHeight, OpenLimits{Limits.MaxPoints, Limits.MaxPoints}, Count, Progress);
       });
-    bench::RunUntil([] { return false; }, 0.2);
     const std::uint64_t residentBefore = bench::ResidentBytes();
     form.Opening->Open(QString::fromStdString(name));
-    State.counters["first_picture_s"] = bench::RunUntil([&] { return form.Points.Cloud != nullptr; }, 600);
+    bench::RunUntil([&] { return form.Points.Cloud != nullptr; }, 600);
+    State.counters["first_picture_s"] = double(start.nsecsElapsed()) / 1e9;
     State.counters["first_points"] = form.Points.Cloud ? double(form.Points.Cloud->Size()) : 0;
     if (!form.Points.Cloud) {
       State.SkipWithError("the file did not open");
@@ -122,6 +135,7 @@ void copcWindow(benchmark::State& State, bool Remote, bool Before) {
     State.counters["all_served_share"] = served() / bytes;
     State.counters["resident_MB"] = double(bench::ResidentBytes() - residentBefore) / 1e6;
     State.counters["process_resident_MB"] = double(bench::ResidentBytes()) / 1e6;
+    State.counters["longest_event_s"] = longestStall;
     if (nginx && !Before) { // the corner view opened afresh: what a view alone fetches
       KeepRecent(nullptr);
       const double freshBefore = served();

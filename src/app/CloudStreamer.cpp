@@ -190,6 +190,7 @@ void CloudStreamer::work(std::shared_ptr<Session> Shared) {
   Session& s = *Shared;
   std::uint64_t done = 0;
   std::vector<TCopcKey> shownKeys;
+  bool told = false;
   for (;;) {
     View view;
     std::uint64_t generation = 0, budget = 0;
@@ -243,9 +244,12 @@ void CloudStreamer::work(std::shared_ptr<Session> Shared) {
     } catch (const EOpenCancelled&) {
       // superseded by a newer view, or stopped
     } catch (const std::exception& error) {
-      s.post([text = s.Name + ": " + error.what()](CloudStreamer&) {
-        RunHandler([&] { throw EStelvaneError(text); });
-      });
+      // Said once: the picture goes on with what it has, and later views may still load.
+      if (!told)
+        s.post([text = s.Name + ": " + error.what()](CloudStreamer&) {
+          RunHandler([&] { throw EStelvaneError(text); });
+        });
+      told = true;
     }
     const std::lock_guard lock(s.Lock);
     if (s.Wanted == done)
