@@ -216,6 +216,7 @@ void CloudStreamer::work(std::shared_ptr<Session> Shared) {
           CloudCount count;
           auto cloud = std::make_shared<const CloudPoints>(s.Stream->Build(nodes, s.BitmapHeight, count));
           s.Posted = true;
+          shownKeys.clear(); // until the last hand-over, a cloud of some of the nodes shows
           s.post([Shared, cloud, count, generation](CloudStreamer& Streamer) {
             Streamer.swapIn(Shared, cloud, count, generation);
           });
@@ -238,8 +239,10 @@ void CloudStreamer::work(std::shared_ptr<Session> Shared) {
                 RunHandler([&] { throw EStelvaneError(text); });
               });
             });
-        handOver();
-        shownKeys = std::move(keys);
+        if (!s.superseded(generation)) { // else the newer view's cloud follows
+          handOver();
+          shownKeys = std::move(keys);
+        }
       }
     } catch (const EOpenCancelled&) {
       // superseded by a newer view, or stopped
