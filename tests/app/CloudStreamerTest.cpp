@@ -8,6 +8,7 @@
 #include "app/StelvaneMain.h"
 #include "formats/CopcStream.h"
 #include "formats/OpenPointCloud.h"
+#include "formats/ViewedOpen.h"
 #include "scene/CloudCamera.h"
 
 #include "LazTestData.h"
@@ -112,6 +113,23 @@ TEST_F(StreamInWindow, TheRootComesFirstThenTheNodesTheViewAtRestNeeds) {
   EXPECT_TRUE(form->Points.Camera == zoomed); // the swaps keep the view exactly
   EXPECT_LE(form->Points.Cloud->Size(), 250000u);
   EXPECT_GT(pointsInView(), 2 * before); // the budget went where the camera looks
+  EXPECT_TRUE(errors.empty());
+}
+
+// A view that changes while its nodes load supersedes them: at rest the picture is the nodes of
+// the last view, as an open for that view reads them.
+TEST_F(StreamInWindow, TheLastViewWins) {
+  SetPointLimitSetting(250000);
+  ASSERT_NO_FATAL_FAILURE(openAndSettle(file));
+  zoomIntoCorner();
+  QTest::qWait(int(CloudStreamer::Settle.count()) + 40); // its load has begun
+  form->Navigator->ShowView(StandardView::Left);
+  ASSERT_NO_FATAL_FAILURE(settle());
+  const TViewToOpen last{form->CurrentSettings(), form->Renderer->Width(), form->Renderer->Height(),
+                         [&](const std::shared_ptr<const CloudPoints>&) { return form->Points.Camera; }};
+  CloudCount count;
+  const auto expected = OpenCloudForView(file, form->BitmapHeight(), OpenLimits{0, 250000}, last, count);
+  EXPECT_EQ(form->Points.DataSetPoints(), expected->Decoded());
   EXPECT_TRUE(errors.empty());
 }
 
