@@ -108,19 +108,32 @@ private:
     }
     deepest = nodes.front().Key.Level;
     for (const TCopcNode& node : nodes) {
+      if (roots) {
+        children[TCopcKey{-1, 0, 0, 0}].push_back(node);
+        continue;
+      }
+      // Empty nodes are not listed, so an ancestor may be a few levels up; one further than any
+      // file needs leaves the node unreachable, and a damaged hierarchy cannot make this long.
       TCopcKey above = node.Key;
-      do
+      for (int up = 0; up < mostLevelsUp && above.Level >= 0; ++up) {
         above = {above.Level - 1, above.X >> 1, above.Y >> 1, above.Z >> 1};
-      while (above.Level >= 0 && !known.contains(above));
-      children[above.Level < 0 ? TCopcKey{-1, 0, 0, 0} : above].push_back(node);
+        if (known.contains(above)) {
+          children[above].push_back(node);
+          break;
+        }
+      }
     }
+    roots = false;
     for (const TCopcNode& node : nodes)
       known.insert(node.Key);
     return true;
   }
 
+  static constexpr int mostLevelsUp = 8;
+
   TCopcHierarchy& hierarchy;
   std::int32_t deepest = -1;
+  bool roots = true; // the level being read is the first
   std::set<TCopcKey> known;
   std::map<TCopcKey, std::vector<TCopcNode>> children;
 };
