@@ -184,6 +184,16 @@ void CloudStreamer::swapIn(const std::shared_ptr<Session>& From, std::shared_ptr
   RunHandler([&] { form.Button1Click(); });
 }
 
+// The nodes View needs: inside both eyes' pictures, largest on screen first, within Budget.
+std::vector<TCopcNode> CloudStreamer::chooseFor(Session& S, const View& Wanted, std::uint64_t Budget) {
+  const CloudProjection projection(Wanted.Camera, Wanted.Settings, Wanted.Width, Wanted.Height);
+  return S.Stream->Choose(Budget, [&](const TCopcNode& Node) {
+    double min[3], max[3];
+    S.Stream->Cube(Node.Key, min, max);
+    return FileBoxOnScreen(*S.Root, projection, min, max, Wanted.Width, Wanted.Height);
+  });
+}
+
 // On the worker thread: for each view asked for, chooses its nodes, loads those missing and hands
 // the clouds built of them to the GUI thread.
 void CloudStreamer::work(std::shared_ptr<Session> Shared) {
@@ -204,12 +214,7 @@ void CloudStreamer::work(std::shared_ptr<Session> Shared) {
       budget = s.Budget;
     }
     try {
-      const CloudProjection projection(view.Camera, view.Settings, view.Width, view.Height);
-      const std::vector<TCopcNode> nodes = s.Stream->Choose(budget, [&](const TCopcNode& Node) {
-        double min[3], max[3];
-        s.Stream->Cube(Node.Key, min, max);
-        return FileBoxOnScreen(*s.Root, projection, min, max, view.Width, view.Height);
-      });
+      const std::vector<TCopcNode> nodes = chooseFor(s, view, budget);
       std::vector<TCopcKey> keys = keysOf(nodes);
       if (keys != shownKeys) {
         const auto handOver = [&] {

@@ -19,6 +19,7 @@ namespace stelvane {
 
 class TCopcStream;
 class TForm1;
+struct TCopcNode;
 
 // Reads a COPC cloud by its octree while it is shown: when the view comes to rest, the nodes it
 // needs (inside both eyes' pictures, largest on screen first, within the point budget) are loaded
@@ -73,6 +74,7 @@ private:
   void swapIn(const std::shared_ptr<Session>& From, std::shared_ptr<const CloudPoints> Cloud, CloudCount Count,
               std::uint64_t Generation);
   static void work(std::shared_ptr<Session> Shared);
+  static std::vector<TCopcNode> chooseFor(Session& S, const View& Wanted, std::uint64_t Budget);
 
   TForm1& form;
   std::shared_ptr<Session> session;
