@@ -163,9 +163,13 @@ void ViewerCopcOverHttp(benchmark::State& State) {
 void ViewerCopcFromDiskBefore(benchmark::State& State) {
   copcWindow(State, false, true);
 }
+void ViewerCopcOverHttpBefore(benchmark::State& State) {
+  copcWindow(State, true, true);
+}
 BENCHMARK(ViewerCopcFromDisk)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(ViewerCopcOverHttp)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(ViewerCopcFromDiskBefore)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(ViewerCopcOverHttpBefore)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 } // namespace stelvane
