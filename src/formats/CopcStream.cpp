@@ -10,6 +10,8 @@
 #include "net/HttpSource.h"
 #include "net/WebAddress.h"
 
+#include <filesystem>
+
 namespace stelvane {
 
 namespace {
@@ -34,6 +36,10 @@ std::shared_ptr<TByteSource> copcSource(const std::string& FileName) {
       throw EHttpError(FileName, "the server ignores range requests, which a COPC file needs");
     return remote;
   }
+  // Pipes and devices are read once as a stream, and a missing file gets the open's own message.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(FileName, error))
+    return nullptr;
   auto file = std::make_shared<TFileSource>(FileName, OpenProgress{});
   std::string start(CopcProbeBytes, '\0');
   if (file->RandomAccessSize() < start.size() || !file->ReadAt(0, start.data(), start.size()) || !IsCopc(start))
