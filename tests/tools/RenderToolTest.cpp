@@ -372,6 +372,8 @@ TEST_F(RenderToolTest, APickOfACopcFileReadByItsNodesTellsTheDrawnPoint) {
   EXPECT_NEAR(x, dx, 1e-4);
   EXPECT_NEAR(y, dy, 1e-4);
   EXPECT_NEAR(z, dz, 1e-4);
+  // A node cache too small for the nodes read changes nothing of what they show.
+  EXPECT_EQ(run(budget + " --cache-mb 1 --dump-points - --file-coordinates").Out, dump.Out);
 }
 
 // A point limit, anywhere on the line, keeps an evenly spread sample of each opened file and says
