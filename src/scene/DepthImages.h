@@ -113,7 +113,7 @@ private:
 
   int width;
   int height;
-  std::vector<std::uint64_t> keys; // of lines' pixels: the red eye's rows, then the cyan eye's
+  std::vector<std::uint64_t> keys;       // of lines' pixels: the red eye's rows, then the cyan eye's
   std::vector<std::uint64_t> centreKeys; // of dots, both eyes' in the same order
   std::vector<std::uint32_t> centreValues;
   std::vector<std::uint64_t> ringKeys;

@@ -12,8 +12,9 @@ struct NearestKeys {
   static constexpr std::uint32_t UnknownValue = 0xFFFFFFFFu;
 
   // The five-pixel plus: centres at the pixel, left and right of it, above and below it.
-  static void OfPlus(const std::uint64_t* Lines, const std::uint64_t* AboveKeys, const std::uint32_t* AboveValues,
-                     const std::uint64_t* AtKeys, const std::uint32_t* AtValues, const std::uint64_t* BelowKeys,
+  static void OfPlus(const std::uint64_t* Lines, const std::uint64_t* AboveKeys,
+                     const std::uint32_t* AboveValues, const std::uint64_t* AtKeys,
+                     const std::uint32_t* AtValues, const std::uint64_t* BelowKeys,
                      const std::uint32_t* BelowValues, std::uint64_t* Best, std::uint32_t* BestValue,
                      int Count) noexcept;
   // Best and BestValue raised by the centres From .. To columns left of each pixel (a run of a

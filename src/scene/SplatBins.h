@@ -63,7 +63,8 @@ public:
     constexpr unsigned Off = DepthImages::Border + 1;
     Bin& b = bands[at / unsigned(BandRows)];
     const std::uint32_t place = at % unsigned(BandRows) << (2 * Splat::ColumnBits) |
-                                (unsigned(RedColumn) + Off) << Splat::ColumnBits | (unsigned(CyanColumn) + Off);
+                                (unsigned(RedColumn) + Off) << Splat::ColumnBits |
+                                (unsigned(CyanColumn) + Off);
 #if defined(__SSE2__)
     // One store of all 16 bytes, which the line's streaming load can take straight from the store
     // (two 8-byte stores make it wait for both to reach the cache).
@@ -115,7 +116,8 @@ inline void SplatBins::Bin::Flush() noexcept {
   Line& to = Store[Lines++];
 #if defined(__SSE2__)
   for (unsigned k = 0; k < Line::Count; ++k)
-    _mm_stream_si128(reinterpret_cast<__m128i*>(&to.S[k]), _mm_load_si128(reinterpret_cast<const __m128i*>(&Staged.S[k])));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(&to.S[k]),
+                     _mm_load_si128(reinterpret_cast<const __m128i*>(&Staged.S[k])));
 #else
   to = Staged;
 #endif

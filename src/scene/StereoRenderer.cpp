@@ -34,8 +34,8 @@
 #include "common/UsableCores.h"
 #include "scene/Animation.h"
 #include "scene/BatchProjection.h"
-#include "scene/CloudFilter.h"
 #include "scene/CloudCamera.h"
+#include "scene/CloudFilter.h"
 #include "scene/ColourChoice.h"
 #include "scene/DepthSink.h"
 #include "scene/NearestKeys.h"
@@ -622,7 +622,9 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
     constexpr int BandRows = SplatBins::BandRows;
     const int bandCount = binned ? int(parts[0].Bins.Bands()) : 0;
     const auto firstBand = [&](int Part) {
-      return Part == 0 ? 0 : Part == threads ? bandCount : std::clamp((partRow(Part) + Border) / BandRows, 0, bandCount);
+      return Part == 0         ? 0
+             : Part == threads ? bandCount
+                               : std::clamp((partRow(Part) + Border) / BandRows, 0, bandCount);
     };
     // The first centre row that part Part draws (without bins, all are drawn already).
     const auto drawnTop = [&](int Part) {
@@ -640,7 +642,8 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
       const int from = partRow(Part), to = partRow(Part + 1);
       if (!binned)
         return Rows{from, to};
-      const int first = std::min(to, (std::max(from, drawnTop(Part) + Border) + together - 1) / together * together);
+      const int first =
+          std::min(to, (std::max(from, drawnTop(Part) + Border) + together - 1) / together * together);
       const int last = std::min(to, drawnTop(Part + 1) - Border) / together * together;
       return Rows{first, std::max(first, last)};
     };
@@ -675,7 +678,8 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
         }
         J.Shape.ForEachRun([&](int Dy, int From, int To) {
           const CentreRow centres = centreRow(Part, Eye, Y - Dy);
-          NearestKeys::RaiseByRun(centres.Keys + Border, centres.Values + Border, From, To, Best, BestValue, width);
+          NearestKeys::RaiseByRun(centres.Keys + Border, centres.Values + Border, From, To, Best, BestValue,
+                                  width);
         });
       }
       if (lineKeys && !keeping)
@@ -759,10 +763,12 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
         CentreRow rows[2][BandRows];
         for (int eye : {DepthImages::RedEye, DepthImages::CyanEye})
           for (int r = 0, top = SplatBins::BandTop(std::size_t(band)); r < BandRows; ++r)
-            rows[eye][r] = top + r < height + Border ? centreRow(Part, eye, top + r) : CentreRow{nullptr, nullptr};
+            rows[eye][r] =
+                top + r < height + Border ? centreRow(Part, eye, top + r) : CentreRow{nullptr, nullptr};
         for (const ColourPart& part : parts)
           DrawSplats(part.Bins, std::size_t(band), rows, width);
-        rowsUpTo(std::min(inner.To, std::max(inner.From, (band + 1) * BandRows - 2 * Border) / together * together));
+        rowsUpTo(std::min(inner.To,
+                          std::max(inner.From, (band + 1) * BandRows - 2 * Border) / together * together));
       }
       rowsUpTo(inner.To);
     };

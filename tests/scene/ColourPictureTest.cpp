@@ -215,8 +215,8 @@ TEST(ColourPictureTest, TiesOnTheRowsWhereThreadsMeetShowTheLaterPoint) {
         r.SetMinPointsPerThread(1);
         r.SetHeldDots(held);
         r.Draw(points, {}, s);
-        EXPECT_EQ(r.Picture(), one.Picture()) << threads << " threads, " << held << " held, size "
-                                              << int(look.Size);
+        EXPECT_EQ(r.Picture(), one.Picture())
+            << threads << " threads, " << held << " held, size " << int(look.Size);
       }
   }
 }
