@@ -26,7 +26,9 @@ void widen(CloudRuns::Box& B, const CloudRuns::Box& By) noexcept {
 CloudRuns::CloudRuns(const CloudPoints& Cloud, ThreadPool* Threads) {
   const std::size_t count = Cloud.Size();
   blocks.assign((count + BlockPoints - 1) / BlockPoints, emptyBox);
+  bundles.assign((blocks.size() + BundleBlocks - 1) / BundleBlocks, emptyBox);
   groups.assign((blocks.size() + GroupBlocks - 1) / GroupBlocks, emptyBox);
+  static_assert(GroupBlocks % BundleBlocks == 0);
   const int parts = Threads ? std::max(1, std::min<int>(Threads->Size(), int(groups.size()))) : 1;
   // The intensities as a full draw counts them: of every point that has one.
   const bool intensities = Cloud.Attributes() & paIntensity;
@@ -49,6 +51,7 @@ CloudRuns::CloudRuns(const CloudPoints& Cloud, ThreadPool* Threads) {
           if (histogram && (p.Has & paIntensity))
             histogram->Add(p.Intensity);
         }
+        widen(bundles[b / BundleBlocks], box);
         widen(groups[g], box);
       }
   };

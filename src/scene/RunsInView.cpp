@@ -1,63 +1,105 @@
+// Each condition for a point to show, in front of the eyes and within a margin of one side of
+// one eye's picture, multiplied out by the point's distance to the eyes' plane (positive for every
+// point drawn), is a linear inequality in the point: A . p + B >= 0. Placement and tilt are
+// affine, so each is one in the stored coordinates too, and a box's largest and smallest values
+// of it lie at corners picked by the signs of A: a few multiplications a box, with no division.
 #include "scene/RunsInView.h"
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 namespace stelvane {
 
 namespace {
 
+// Near, top, bottom, then the red eye's left and right, then the cyan eye's.
+constexpr int SideCount = 7;
+
 enum class Seen { Outside, Partly, Inside };
 
-// Where the box's points may land. Seen from in front of the eyes, the central projection maps
-// the box's points into the rectangle its corners span; a box that reaches to or behind the eyes
-// may land anywhere. The corners are placed with the rounding of a draw; what the roundings of
-// single points may add is covered by a pixel and a relative margin.
-Seen seen(const CloudRuns::Box& Box, const CloudProjection& Projection, int Width, int Height,
-          double Reach) noexcept {
-  const ViewGeometry& g = Projection.View.View;
-  const double sin = Projection.View.Sin, cos = Projection.View.Cos;
-  double rows[2] = {INFINITY, -INFINITY}, reds[2] = {INFINITY, -INFINITY}, cyans[2] = {INFINITY, -INFINITY};
-  int behind = 0;
-  double largest = std::fabs(g.ScreenDistance);
-  for (int corner = 0; corner < 8; ++corner) {
-    double x, y, z;
-    Projection.Place.Apply(corner & 1 ? Box.High[0] : Box.Low[0], corner & 2 ? Box.High[1] : Box.Low[1],
-                           corner & 4 ? Box.High[2] : Box.Low[2], x, y, z);
-    const double tiltedY = y * cos + z * sin, tiltedZ = -y * sin + z * cos;
-    const double toEye = g.ScreenDistance - tiltedY;
-    largest = std::max({largest, std::fabs(tiltedY)});
-    if (!(toEye > 1e-9 * largest)) { // NaN too
-      // Wholly behind only when clearly so: a point inside then rounds behind as well.
-      behind += toEye < -1e-9 * largest ? 1 : 9;
-      continue;
+class ViewSides {
+public:
+  // Valid: the view is one this test knows (eyes in front of the screen, near points cut).
+  // Extent: the largest magnitude of a coordinate of the cloud.
+  ViewSides(const CloudProjection& Projection, int Width, int Height, int Reach, double Extent) noexcept {
+    const ViewGeometry& g = Projection.View.View;
+    const double d = g.ScreenDistance, e = g.HalfEyeSpacing, zoom = g.Zoom;
+    Valid = g.NearCut && d > 0 && std::isfinite(d) && zoom > 0 && std::isfinite(zoom) && std::isfinite(e);
+    const double s = Projection.View.Sin, c = Projection.View.Cos;
+    // Linear functions of the view point v (after the placement): coefficients of x, y, z, and 1.
+    using Linear = std::array<double, 4>;
+    const Linear toEye{0, -c, -s, d}, tiltedZ{0, -s, c, 0};
+    const Linear red{1, 0, 0, -e}, cyan{1, 0, 0, e}; // x - e and x + e
+    const auto sum = [](double P, const Linear& U, double Q, const Linear& V) {
+      return Linear{P * U[0] + Q * V[0], P * U[1] + Q * V[1], P * U[2] + Q * V[2], P * U[3] + Q * V[3]};
+    };
+    // The pixel a point lands on is its value rounded: half a pixel more, and the dot's reach.
+    const double m = Reach + 1, cx = g.CentreX, cy = g.CentreY, w = Width - 1, h = Height - 1;
+    const Linear inView[SideCount] = {
+        toEye,
+        sum(cy + m, toEye, zoom * d, tiltedZ),
+        sum(h + m - cy, toEye, -zoom * d, tiltedZ),
+        sum(cx + m + zoom * e, toEye, zoom * d, red),
+        sum(w + m - cx - zoom * e, toEye, -zoom * d, red),
+        sum(cx + m - zoom * e, toEye, zoom * d, cyan),
+        sum(w + m - cx + zoom * e, toEye, -zoom * d, cyan),
+    };
+    const CloudPlacement& place = Projection.Place;
+    for (int k = 0; k < SideCount; ++k) {
+      const Linear& f = inView[k];
+      b[k] = f[3] + f[0] * place.B[0] + f[1] * place.B[1] + f[2] * place.B[2];
+      double size = std::fabs(b[k]);
+      for (int axis = 0; axis < 3; ++axis) {
+        const double coefficient = f[0] * place.M[0][axis] + f[1] * place.M[1][axis] + f[2] * place.M[2][axis];
+        a[k][axis] = coefficient;
+        far[k][axis] = coefficient > 0 ? 3 + axis : axis;
+        near[k][axis] = coefficient > 0 ? axis : 3 + axis;
+        size += std::fabs(coefficient) * Extent;
+      }
+      slack[k] = 1e-9 * size;
+      Valid = Valid && std::isfinite(slack[k]);
     }
-    const double k = g.ScreenDistance / toEye, e = g.HalfEyeSpacing;
-    const double row = g.CentreY + g.Zoom * (tiltedZ * k);
-    const double red = g.CentreX + g.Zoom * (e + (x - e) * k);
-    const double cyan = g.CentreX + g.Zoom * ((x + e) * k - e);
-    rows[0] = std::min(rows[0], row), rows[1] = std::max(rows[1], row);
-    reds[0] = std::min(reds[0], red), reds[1] = std::max(reds[1], red);
-    cyans[0] = std::min(cyans[0], cyan), cyans[1] = std::max(cyans[1], cyan);
   }
-  if (behind == 8)
-    return Seen::Outside;
-  if (behind > 0)
-    return Seen::Partly;
-  const double spans[3][2] = {{rows[0], rows[1]}, {reds[0], reds[1]}, {cyans[0], cyans[1]}};
-  double far = 0;
-  for (const auto& span : spans) {
-    if (!std::isfinite(span[0]) || !std::isfinite(span[1]))
+
+  bool Valid;
+
+  // With Inner false, Partly stands for Inside too.
+  template <bool Inner> Seen Of(const CloudRuns::Box& Box) const noexcept {
+    const double* const corners = Box.Low; // Low, then High
+    static_assert(sizeof(CloudRuns::Box) == 6 * sizeof(double));
+    unsigned fails = 0, holds = 0;
+    for (int k = 0; k < SideCount; ++k) {
+      const double most = b[k] + a[k][0] * corners[far[k][0]] + a[k][1] * corners[far[k][1]] +
+                          a[k][2] * corners[far[k][2]];
+      fails |= unsigned(most < -slack[k]) << k; // NaN neither fails nor holds
+    }
+    // The sides of both eyes' pictures: failing one of each eye's pair leaves the box unseen.
+    const auto outside = [](unsigned Fails) {
+      return (Fails & 7u) != 0 || ((Fails & 0x18u) != 0 && (Fails & 0x60u) != 0);
+    };
+    if (outside(fails))
+      return Seen::Outside;
+    if constexpr (!Inner)
       return Seen::Partly;
-    far = std::max({far, std::fabs(span[0]), std::fabs(span[1])});
+    for (int k = 0; k < SideCount; ++k) {
+      const double least = b[k] + a[k][0] * corners[near[k][0]] + a[k][1] * corners[near[k][1]] +
+                           a[k][2] * corners[near[k][2]];
+      holds |= unsigned(least > slack[k]) << k;
+    }
+    return (holds & 7u) == 7u && ((holds & 0x18u) == 0x18u || (holds & 0x60u) == 0x60u) ? Seen::Inside
+                                                                                      : Seen::Partly;
   }
-  const double margin = Reach + 1 + 1e-9 * far;
-  const auto meets = [&](const double* Span, int Size) { return Span[1] >= -margin && Span[0] <= Size - 1 + margin; };
-  const auto within = [&](const double* Span, int Size) { return Span[0] >= 0 && Span[1] <= Size - 1; };
-  if (!meets(rows, Height) || !(meets(reds, Width) || meets(cyans, Width)))
-    return Seen::Outside;
-  return within(rows, Height) && (within(reds, Width) || within(cyans, Width)) ? Seen::Inside : Seen::Partly;
-}
+
+private:
+  // Each side: A . p + B >= 0, and for each axis which of a box's values makes it largest and
+  // which smallest: the place among Low[0..2], High[0..2] of the box.
+  double a[SideCount][3];
+  int far[SideCount][3];
+  int near[SideCount][3];
+  double b[SideCount];
+  double slack[SideCount]; // what rounding may leave of a value for the boxes of this cloud
+};
 
 } // namespace
 
@@ -65,15 +107,38 @@ void ChooseRunsInView(const CloudRuns& Runs, const CloudProjection& Projection, 
                       int Reach, std::vector<std::uint32_t>& Blocks) {
   Blocks.clear();
   const std::vector<CloudRuns::Box>& groups = Runs.Groups();
+  const std::vector<CloudRuns::Box>& bundles = Runs.Bundles();
   const std::vector<CloudRuns::Box>& blocks = Runs.Blocks();
+  double extent = 0;
+  for (const CloudRuns::Box& group : groups)
+    for (int a = 0; a < 3; ++a)
+      extent = std::max({extent, std::fabs(group.Low[a]), std::fabs(group.High[a])});
+  const ViewSides view(Projection, Width, Height, Reach, extent);
+  const auto take = [&](std::size_t From, std::size_t To) {
+    const auto all = std::views::iota(std::uint32_t(From), std::uint32_t(std::min(To, blocks.size())));
+    Blocks.insert(Blocks.end(), all.begin(), all.end());
+  };
   for (std::size_t g = 0; g < groups.size(); ++g) {
-    const Seen group = seen(groups[g], Projection, Width, Height, Reach);
-    if (group == Seen::Outside)
+    const Seen group = view.Valid ? view.Of<true>(groups[g]) : Seen::Inside;
+    if (group != Seen::Partly) {
+      if (group == Seen::Inside)
+        take(g * CloudRuns::GroupBlocks, (g + 1) * CloudRuns::GroupBlocks);
       continue;
-    const std::size_t end = std::min(blocks.size(), (g + 1) * CloudRuns::GroupBlocks);
-    for (std::size_t b = g * CloudRuns::GroupBlocks; b < end; ++b)
-      if (group == Seen::Inside || seen(blocks[b], Projection, Width, Height, Reach) != Seen::Outside)
-        Blocks.push_back(std::uint32_t(b));
+    }
+    // Files scan in lines: a group is often a long strip, of which a bundle shows or not.
+    constexpr std::size_t perGroup = CloudRuns::GroupBlocks / CloudRuns::BundleBlocks;
+    for (std::size_t n = g * perGroup; n < std::min(bundles.size(), (g + 1) * perGroup); ++n) {
+      const Seen bundle = view.Of<true>(bundles[n]);
+      if (bundle != Seen::Partly) {
+        if (bundle == Seen::Inside)
+          take(n * CloudRuns::BundleBlocks, (n + 1) * CloudRuns::BundleBlocks);
+        continue;
+      }
+      for (std::size_t b = n * CloudRuns::BundleBlocks; b < std::min(blocks.size(), (n + 1) * CloudRuns::BundleBlocks);
+           ++b)
+        if (view.Of<false>(blocks[b]) != Seen::Outside)
+          Blocks.push_back(std::uint32_t(b));
+    }
   }
 }
 
