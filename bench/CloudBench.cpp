@@ -4,9 +4,9 @@
 // one spread over the whole cloud. The tile has STELVANE_BENCH_CLOUD_POINTS points (default 100
 // million, a 2 GB file written once into the system's temporary folder).
 #include "BenchTile.h"
-#include "scene/CloudCamera.h"
 #include "common/ThreadPool.h"
 #include "formats/OpenPointCloud.h"
+#include "scene/CloudCamera.h"
 #include "scene/CloudOrder.h"
 #include "scene/RunsInView.h"
 #include "scene/StereoRenderer.h"
@@ -30,14 +30,20 @@ namespace {
 std::shared_ptr<const CloudPoints>& openedTile() {
   static std::shared_ptr<const CloudPoints> cloud;
   if (!cloud)
-    cloud = std::make_shared<const CloudPoints>(OpenCloud(bench::TileFile(bench::TilePoints()), StereoRenderer::DefaultHeight));
+    cloud = std::make_shared<const CloudPoints>(
+        OpenCloud(bench::TileFile(bench::TilePoints()), StereoRenderer::DefaultHeight));
   return cloud;
 }
 
 // Opening from a warm file cache, and what the cloud holds in memory a point.
 void BM_OpenTile(benchmark::State& State) {
   const std::string file = bench::TileFile(bench::TilePoints());
-  { std::ifstream warm(file, std::ios::binary); std::string chunk(1 << 20, '\0'); while (warm.read(chunk.data(), 1 << 20)) {} }
+  {
+    std::ifstream warm(file, std::ios::binary);
+    std::string chunk(1 << 20, '\0');
+    while (warm.read(chunk.data(), 1 << 20)) {
+    }
+  }
   openedTile().reset();
   double perPoint = 0;
   for (auto _ : State) {
@@ -65,8 +71,8 @@ void BM_TileFullDraw(benchmark::State& State) {
   StereoRenderer renderer(StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight, int(State.range(0)));
   for (auto _ : State)
     renderer.Draw(s, RenderSettings{});
-  State.counters["ns_per_point"] =
-      benchmark::Counter(double(s.Cloud->Size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  State.counters["ns_per_point"] = benchmark::Counter(
+      double(s.Cloud->Size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TileFullDraw)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -86,8 +92,8 @@ BENCHMARK(BM_TileFullColourDraw)->Arg(2)->Unit(benchmark::kMillisecond)->UseReal
 // The first 10 million points' worth of the tile (an even sample of it), in full; range: threads.
 void BM_TenMillionFullDraw(benchmark::State& State) {
   CloudCount count;
-  static const auto cloud = std::make_shared<const CloudPoints>(
-      OpenCloud(bench::TileFile(bench::TilePoints()), StereoRenderer::DefaultHeight, OpenLimits{10000000}, count));
+  static const auto cloud = std::make_shared<const CloudPoints>(OpenCloud(
+      bench::TileFile(bench::TilePoints()), StereoRenderer::DefaultHeight, OpenLimits{10000000}, count));
   Scene s;
   s.SetCloud(cloud);
   StereoRenderer renderer(StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight, int(State.range(0)));
@@ -106,7 +112,12 @@ void BM_TileMovingFrame(benchmark::State& State) {
     renderer.Step(s, RenderSettings{}, std::size_t(State.range(0)));
   State.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_TileMovingFrame)->Arg(1000000)->Arg(2000000)->Arg(4000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TileMovingFrame)
+    ->Arg(1000000)
+    ->Arg(2000000)
+    ->Arg(4000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The moving frame in colour on a full-HD screen: an animation step of a sample of range(0)
 // points of the tile drawn at 1920 x 1080, in the colours of the points' classes, on 2 threads.
@@ -166,10 +177,11 @@ RenderSettings topSettings() {
 // How many points of a sample of Budget land in the picture: of the whole cloud's blocks, or of
 // those chosen for the view.
 std::size_t pointsInPicture(const Scene& S, const RenderSettings& Settings, std::size_t Budget, bool InView) {
-  const CloudProjection projection(S.Camera, Settings, StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight);
+  const CloudProjection projection(S.Camera, Settings, StereoRenderer::DefaultWidth,
+                                   StereoRenderer::DefaultHeight);
   std::vector<std::uint32_t> chosen;
-  ChooseRunsInView(S.Cloud->Runs(), projection, StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight, 1,
-                   chosen);
+  ChooseRunsInView(S.Cloud->Runs(), projection, StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight,
+                   1, chosen);
   const CloudOrder order(*S.Cloud, false, InView ? &chosen : nullptr);
   std::size_t landed = 0;
   for (std::uint64_t position = 0, end = order.PositionsFor(Budget); position < end; ++position) {
@@ -218,8 +230,8 @@ void BM_TileRunChoice(benchmark::State& State) {
                                    StereoRenderer::DefaultHeight);
   std::vector<std::uint32_t> chosen;
   for (auto _ : State)
-    ChooseRunsInView(s.Cloud->Runs(), projection, StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight, 4,
-                     chosen);
+    ChooseRunsInView(s.Cloud->Runs(), projection, StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight,
+                     4, chosen);
   State.counters["blocks_chosen"] = double(chosen.size());
   State.counters["blocks"] = double(s.Cloud->Runs().Blocks().size());
 }

@@ -75,7 +75,8 @@ void draw(const RenderOptions& Options, Viewer& V, bool Turn) {
     return;
   }
   const auto budget = std::size_t(std::min<std::uint64_t>(Options.PointBudget, SIZE_MAX));
-  Turn ? V.Renderer.Step(V.Points, Options.Settings, budget) : V.Renderer.Draw(V.Points, Options.Settings, budget);
+  Turn ? V.Renderer.Step(V.Points, Options.Settings, budget)
+       : V.Renderer.Draw(V.Points, Options.Settings, budget);
 }
 
 // Opens File into the data set, saying so when only a sample of its points could be kept; a COPC

@@ -37,7 +37,9 @@ struct CloudOrder {
     }
   }
 
-  std::uint64_t Positions() const noexcept { return Cloud && Units > 0 && Cloud->Size() > 0 ? std::uint64_t(1) << Bits : 0; }
+  std::uint64_t Positions() const noexcept {
+    return Cloud && Units > 0 && Cloud->Size() > 0 ? std::uint64_t(1) << Bits : 0;
+  }
   // The points of the unit at position P; false when it takes none. With InOrder the units are
   // taken in stored order instead, as a draw of all of them may: every unit is drawn anyway,
   // and stored order reads memory in one stream.

@@ -11,10 +11,10 @@ class CloudPoints;
 class ThreadPool;
 
 // The runs of an opened cloud's stored points at three levels, blocks of BlockPoints, bundles of
-// BundleBlocks blocks and groups of GroupBlocks blocks, with the bounding box of each in the coordinates the cloud stores (before
-// any view's turn): the hierarchy a sampled draw chooses what the view shows from and a pick
-// searches. Files keep nearby points together, so a view or a cursor meets few of the boxes. Also
-// the ranges every point of the cloud spans for the colour modes, as a full draw finds them.
+// BundleBlocks blocks and groups of GroupBlocks blocks, with the bounding box of each in the coordinates the
+// cloud stores (before any view's turn): the hierarchy a sampled draw chooses what the view shows from and a
+// pick searches. Files keep nearby points together, so a view or a cursor meets few of the boxes. Also the
+// ranges every point of the cloud spans for the colour modes, as a full draw finds them.
 class CloudRuns {
 public:
   static constexpr std::size_t BlockPoints = 256;

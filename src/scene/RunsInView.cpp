@@ -51,7 +51,8 @@ public:
       b[k] = f[3] + f[0] * place.B[0] + f[1] * place.B[1] + f[2] * place.B[2];
       double size = std::fabs(b[k]);
       for (int axis = 0; axis < 3; ++axis) {
-        const double coefficient = f[0] * place.M[0][axis] + f[1] * place.M[1][axis] + f[2] * place.M[2][axis];
+        const double coefficient =
+            f[0] * place.M[0][axis] + f[1] * place.M[1][axis] + f[2] * place.M[2][axis];
         a[k][axis] = coefficient;
         far[k][axis] = coefficient > 0 ? 3 + axis : axis;
         near[k][axis] = coefficient > 0 ? axis : 3 + axis;
@@ -70,8 +71,8 @@ public:
     static_assert(sizeof(CloudRuns::Box) == 6 * sizeof(double));
     unsigned fails = 0, holds = 0;
     for (int k = 0; k < SideCount; ++k) {
-      const double most = b[k] + a[k][0] * corners[far[k][0]] + a[k][1] * corners[far[k][1]] +
-                          a[k][2] * corners[far[k][2]];
+      const double most =
+          b[k] + a[k][0] * corners[far[k][0]] + a[k][1] * corners[far[k][1]] + a[k][2] * corners[far[k][2]];
       fails |= unsigned(most < -slack[k]) << k; // NaN neither fails nor holds
     }
     // The sides of both eyes' pictures: failing one of each eye's pair leaves the box unseen.
@@ -88,7 +89,7 @@ public:
       holds |= unsigned(least > slack[k]) << k;
     }
     return (holds & 7u) == 7u && ((holds & 0x18u) == 0x18u || (holds & 0x60u) == 0x60u) ? Seen::Inside
-                                                                                      : Seen::Partly;
+                                                                                        : Seen::Partly;
   }
 
 private:
@@ -134,8 +135,8 @@ void ChooseRunsInView(const CloudRuns& Runs, const CloudProjection& Projection, 
           take(n * CloudRuns::BundleBlocks, (n + 1) * CloudRuns::BundleBlocks);
         continue;
       }
-      for (std::size_t b = n * CloudRuns::BundleBlocks; b < std::min(blocks.size(), (n + 1) * CloudRuns::BundleBlocks);
-           ++b)
+      for (std::size_t b = n * CloudRuns::BundleBlocks;
+           b < std::min(blocks.size(), (n + 1) * CloudRuns::BundleBlocks); ++b)
         if (view.Of<false>(blocks[b]) != Seen::Outside)
           Blocks.push_back(std::uint32_t(b));
     }

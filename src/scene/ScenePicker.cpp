@@ -11,8 +11,8 @@ std::optional<PickedPoint> ScenePicker::Pick(const Scene& S, const RenderSetting
   CursorInEyes(Settings.Stereo, Width, Height, Column, Row);
   const CloudFilter filter =
       Settings.Filter.Active() ? CloudFilter(*S.Cloud, Settings.Filter) : CloudFilter();
-  return PickPoint(*S.Cloud, S.Cloud->Runs(), filter, DrawnPickView(S.Camera, Settings, Width, Height), Column, Row,
-                   PickRadius, Threads);
+  return PickPoint(*S.Cloud, S.Cloud->Runs(), filter, DrawnPickView(S.Camera, Settings, Width, Height),
+                   Column, Row, PickRadius, Threads);
 }
 
 } // namespace stelvane

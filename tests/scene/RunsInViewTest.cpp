@@ -67,7 +67,10 @@ std::size_t inkedPixels(const TBitmap& Picture) {
 // picture, the fifth in line with it but behind the eyes.
 TEST(RunsInViewTest, AViewZoomedOnOneClusterChoosesItsBlocksAloneAndSamplesThemWithinTheBudget) {
   PointSet points;
-  for (const auto& at : {std::array<double, 3>{-300, 0, -200}, {300, 0, -200}, {-300, 0, 200}, {300, 0, 200},
+  for (const auto& at : {std::array<double, 3>{-300, 0, -200},
+                         {300, 0, -200},
+                         {-300, 0, 200},
+                         {300, 0, 200},
                          {300, 1200, 200}})
     addCluster(points, at[0], at[1], at[2], 8, 20);
   const Scene s = sceneOf(points, {300, 0, 200}, 4);
@@ -126,15 +129,17 @@ TEST(RunsInViewTest, RefiningAZoomedViewEndsInExactlyTheFullPicture) {
   for (const Case& c : {
            Case{"inks, plus", look(ColourMode::Inks, PointSize::Plus)},
            Case{"inks, disc 9", look(ColourMode::Inks, PointSize::Nine)},
-           Case{"inks, adaptive, tilted", look(ColourMode::Inks, PointSize::Adaptive, StereoFormat::Anaglyph,
-                                               Shading::None, 25)},
-           Case{"rgb, disc 9, side by side", look(ColourMode::Rgb, PointSize::Nine, StereoFormat::SideBySide)},
+           Case{"inks, adaptive, tilted",
+                look(ColourMode::Inks, PointSize::Adaptive, StereoFormat::Anaglyph, Shading::None, 25)},
+           Case{"rgb, disc 9, side by side",
+                look(ColourMode::Rgb, PointSize::Nine, StereoFormat::SideBySide)},
            Case{"height, disc 9", look(ColourMode::Height, PointSize::Nine)},
            Case{"intensity, disc 9, interlaced",
                 look(ColourMode::Intensity, PointSize::Nine, StereoFormat::Interlaced)},
-           Case{"class, shaded", look(ColourMode::Class, PointSize::Three, StereoFormat::Anaglyph, Shading::EyeDome)},
-           Case{"inks, shaded, disc 9", look(ColourMode::Inks, PointSize::Nine, StereoFormat::Anaglyph,
-                                            Shading::EyeDome)},
+           Case{"class, shaded",
+                look(ColourMode::Class, PointSize::Three, StereoFormat::Anaglyph, Shading::EyeDome)},
+           Case{"inks, shaded, disc 9",
+                look(ColourMode::Inks, PointSize::Nine, StereoFormat::Anaglyph, Shading::EyeDome)},
        }) {
     StereoRenderer full(1200, 800, 2), r(1200, 800, 2);
     full.Draw(s, c.Settings);
@@ -170,7 +175,6 @@ TEST(RunsInViewTest, ACornerZoomGetsMorePointsIntoThePictureThanAWholeCloudSampl
   whole.Draw(s, settings, 1000);
   EXPECT_FALSE(inView.Complete());
   EXPECT_GT(inkedPixels(inView.Picture()), 4 * inkedPixels(whole.Picture()));
-
 
   Scene away = s;
   away.Camera.PivotOn({5000, 0, 0});
