@@ -149,8 +149,8 @@ private:
   std::uint64_t shareTo = 0;
   std::uint64_t shareEnd = 0;
   bool sampleInView = true;
-  bool inViewDrawn = false;           // the units are the blocks of inView
-  std::vector<std::uint32_t> inView;  // the blocks the sampled view may show, in stored order
+  bool inViewDrawn = false;          // the units are the blocks of inView
+  std::vector<std::uint32_t> inView; // the blocks the sampled view may show, in stored order
   std::size_t cloudPointsDrawn = 0;
   // Refining: the picture's ink and depth keys are kept from draw to draw, and grow.
   bool keeping = false;
