@@ -106,7 +106,8 @@ class LargeCloudByHand : public CameraByHand {
 protected:
   std::vector<std::string> ViewerArguments() override {
     constexpr int rows = 1250, across = 2000;
-    std::string ply = "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string(rows * across) +
+    std::string ply = "ply\nformat binary_little_endian 1.0\nelement vertex " +
+                      std::to_string(rows * across) +
                       "\nproperty float x\nproperty float y\nproperty float z\nend_header\n";
     std::uint32_t noise = 7;
     for (int row = 0; row < rows; ++row)
