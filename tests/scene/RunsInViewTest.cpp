@@ -95,8 +95,9 @@ TEST(RunsInViewTest, AViewZoomedOnOneClusterChoosesItsBlocksAloneAndSamplesThemW
 }
 
 RenderSettings look(ColourMode Colour, PointSize Size, StereoFormat Stereo = StereoFormat::Anaglyph,
-                    Shading Shade = Shading::None, int Tilt = 0) {
+                    Shading Shade = Shading::None, int Tilt = 0, bool Filtered = false) {
   RenderSettings s;
+  s.Filter.Hidden[3] = Filtered;
   s.Colour = Colour;
   s.Size = Size;
   s.Stereo = Stereo;
@@ -138,6 +139,8 @@ TEST(RunsInViewTest, RefiningAZoomedViewEndsInExactlyTheFullPicture) {
                 look(ColourMode::Intensity, PointSize::Nine, StereoFormat::Interlaced)},
            Case{"class, shaded",
                 look(ColourMode::Class, PointSize::Three, StereoFormat::Anaglyph, Shading::EyeDome)},
+           Case{"height, class 3 hidden",
+                look(ColourMode::Height, PointSize::Two, StereoFormat::Anaglyph, Shading::None, 10, true)},
            Case{"inks, shaded, disc 9",
                 look(ColourMode::Inks, PointSize::Nine, StereoFormat::Anaglyph, Shading::EyeDome)},
        }) {
