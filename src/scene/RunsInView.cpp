@@ -104,7 +104,7 @@ private:
 
 } // namespace
 
-void ChooseRunsInView(const CloudRuns& Runs, const CloudProjection& Projection, int Width, int Height,
+bool ChooseRunsInView(const CloudRuns& Runs, const CloudProjection& Projection, int Width, int Height,
                       int Reach, std::vector<std::uint32_t>& Blocks) {
   Blocks.clear();
   const std::vector<CloudRuns::Box>& groups = Runs.Groups();
@@ -115,12 +115,19 @@ void ChooseRunsInView(const CloudRuns& Runs, const CloudProjection& Projection, 
     for (int a = 0; a < 3; ++a)
       extent = std::max({extent, std::fabs(group.Low[a]), std::fabs(group.High[a])});
   const ViewSides view(Projection, Width, Height, Reach, extent);
+  // The whole cloud in view is common, and needs no list of all its blocks.
+  std::size_t inside = 0;
+  while (inside < groups.size() && (!view.Valid || view.Of<true>(groups[inside]) == Seen::Inside))
+    ++inside;
+  if (inside == groups.size())
+    return true;
   const auto take = [&](std::size_t From, std::size_t To) {
     const auto all = std::views::iota(std::uint32_t(From), std::uint32_t(std::min(To, blocks.size())));
     Blocks.insert(Blocks.end(), all.begin(), all.end());
   };
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    const Seen group = view.Valid ? view.Of<true>(groups[g]) : Seen::Inside;
+  take(0, inside * CloudRuns::GroupBlocks);
+  for (std::size_t g = inside; g < groups.size(); ++g) {
+    const Seen group = view.Of<true>(groups[g]);
     if (group != Seen::Partly) {
       if (group == Seen::Inside)
         take(g * CloudRuns::GroupBlocks, (g + 1) * CloudRuns::GroupBlocks);
@@ -141,6 +148,7 @@ void ChooseRunsInView(const CloudRuns& Runs, const CloudProjection& Projection, 
           Blocks.push_back(std::uint32_t(b));
     }
   }
+  return false;
 }
 
 } // namespace stelvane

@@ -208,9 +208,7 @@ void StereoRenderer::sample(const Scene& S, const RenderSettings& Settings, std:
   keeping = false;
   shareTo = shareEnd = 0;
   // Polylines keep the whole cloud's order: a block left out would cut the lines through it.
-  inViewDrawn = S.Cloud && sampleInView && !Settings.ConnectDots;
-  if (inViewDrawn)
-    chooseInView(S, Settings);
+  inViewDrawn = S.Cloud && sampleInView && !Settings.ConnectDots && chooseInView(S, Settings);
   if (S.Cloud)
     shareTo = orderOf(*S.Cloud, Settings.ConnectDots).PositionsFor(Points);
 }
@@ -219,9 +217,9 @@ CloudOrder StereoRenderer::orderOf(const CloudPoints& Cloud, bool Lines) const n
   return CloudOrder(Cloud, Lines, inViewDrawn ? &inView : nullptr);
 }
 
-// The blocks whose dots may show in either eye's picture. A colour draw keeps the keys of dots
-// centred up to its border outside the picture.
-void StereoRenderer::chooseInView(const Scene& S, const RenderSettings& Settings) {
+// The blocks whose dots may show in either eye's picture; false when all may. A colour draw keeps
+// the keys of dots centred up to its border outside the picture.
+bool StereoRenderer::chooseInView(const Scene& S, const RenderSettings& Settings) {
   const bool keyed =
       EffectiveColour(Settings.Colour, S.Cloud.get()) != ColourMode::Inks || Settings.Shade != Shading::None;
   int reach = DotShape::MaxReach; // adaptive dots grow as the sample thins
@@ -233,8 +231,8 @@ void StereoRenderer::chooseInView(const Scene& S, const RenderSettings& Settings
   }
   if (keyed)
     reach = std::max(reach, int(DepthImages::Border));
-  ChooseRunsInView(S.Cloud->Runs(), CloudProjection(S.Camera, Settings, width, height), width, height, reach,
-                   inView);
+  return !ChooseRunsInView(S.Cloud->Runs(), CloudProjection(S.Camera, Settings, width, height), width, height,
+                           reach, inView);
 }
 
 bool StereoRenderer::Refine(const Scene& S, std::size_t Points) {

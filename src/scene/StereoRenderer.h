@@ -116,7 +116,7 @@ private:
   template <bool Turn> void drawEyes(const Job& J, const RenderSettings& Settings);
   TBitmap& nextFormatted(int Width, int Height);
   void sample(const Scene& S, const RenderSettings& Settings, std::size_t Points);
-  void chooseInView(const Scene& S, const RenderSettings& Settings);
+  bool chooseInView(const Scene& S, const RenderSettings& Settings);
   CloudOrder orderOf(const CloudPoints& Cloud, bool Lines) const noexcept;
   void keepInk(int Parts);
 

@@ -76,8 +76,14 @@ TEST(RunsInViewTest, AViewZoomedOnOneClusterChoosesItsBlocksAloneAndSamplesThemW
   const Scene s = sceneOf(points, {300, 0, 200}, 4);
   const RenderSettings settings;
   std::vector<std::uint32_t> chosen;
-  ChooseRunsInView(s.Cloud->Runs(), CloudProjection(s.Camera, settings, 1200, 800), 1200, 800, 1, chosen);
+  EXPECT_FALSE(ChooseRunsInView(s.Cloud->Runs(), CloudProjection(s.Camera, settings, 1200, 800), 1200, 800, 1,
+                                chosen));
   EXPECT_EQ(chosen, (std::vector<std::uint32_t>{24, 25, 26, 27, 28, 29, 30, 31}));
+  // Zoomed out, with the fifth cluster in front of the eyes, every block shows: no list needed.
+  Scene out = sceneOf(points, {0, 0, 0}, 0.5);
+  EXPECT_TRUE(ChooseRunsInView(out.Cloud->Runs(), CloudProjection(out.Camera, settings, 1200, 800), 1200, 800,
+                               1, chosen));
+  EXPECT_TRUE(chosen.empty());
 
   StereoRenderer r(1200, 800, 2), full(1200, 800, 2);
   full.Draw(s, settings);
