@@ -180,9 +180,9 @@ std::size_t pointsInPicture(const Scene& S, const RenderSettings& Settings, std:
   const CloudProjection projection(S.Camera, Settings, StereoRenderer::DefaultWidth,
                                    StereoRenderer::DefaultHeight);
   std::vector<std::uint32_t> chosen;
-  ChooseRunsInView(S.Cloud->Runs(), projection, StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight,
-                   1, chosen);
-  const CloudOrder order(*S.Cloud, false, InView ? &chosen : nullptr);
+  const bool all = ChooseRunsInView(S.Cloud->Runs(), projection, StereoRenderer::DefaultWidth,
+                                    StereoRenderer::DefaultHeight, 1, chosen);
+  const CloudOrder order(*S.Cloud, false, InView && !all ? &chosen : nullptr);
   std::size_t landed = 0;
   for (std::uint64_t position = 0, end = order.PositionsFor(Budget); position < end; ++position) {
     std::size_t begin = 0, last = 0;
@@ -229,10 +229,11 @@ void BM_TileRunChoice(benchmark::State& State) {
   const CloudProjection projection(s.Camera, topSettings(), StereoRenderer::DefaultWidth,
                                    StereoRenderer::DefaultHeight);
   std::vector<std::uint32_t> chosen;
+  bool all = false;
   for (auto _ : State)
-    ChooseRunsInView(s.Cloud->Runs(), projection, StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight,
-                     4, chosen);
-  State.counters["blocks_chosen"] = double(chosen.size());
+    all = ChooseRunsInView(s.Cloud->Runs(), projection, StereoRenderer::DefaultWidth,
+                           StereoRenderer::DefaultHeight, 4, chosen);
+  State.counters["blocks_chosen"] = double(all ? s.Cloud->Runs().Blocks().size() : chosen.size());
   State.counters["blocks"] = double(s.Cloud->Runs().Blocks().size());
 }
 BENCHMARK(BM_TileRunChoice)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
