@@ -90,8 +90,9 @@ void openCloud(const std::string& File, const RenderOptions& Options, Viewer& V)
                            viewCloud(Options.CloudView, S);
                            return S.Camera;
                          }};
-  S.SetCloud(OpenCloudForView(File, StereoRenderer::DefaultHeight,
-                              OpenLimits{Options.MaxPoints, Options.PointBudget}, view, count, printWarning));
+  OpenLimits limits{Options.MaxPoints, Options.PointBudget};
+  limits.CacheBytes = Options.CacheMegabytes << 20;
+  S.SetCloud(OpenCloudForView(File, StereoRenderer::DefaultHeight, limits, view, count, printWarning));
   V.CloudFile = File;
   V.CloudStep = count.ByNodes ? 0 : count.Step; // 0: the points are not in the file's order
   V.CloudByNodes = count.ByNodes;

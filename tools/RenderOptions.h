@@ -40,6 +40,7 @@ struct RenderOptions {
   int Width = 0;
   int Height = 0;
   std::uint64_t PointBudget = 0; // points of the COPC nodes an --open reads; 0: every node
+  std::uint64_t CacheMegabytes = 0; // of a COPC file's decoded nodes; 0: an eighth of the memory
   std::string OutputFile; // empty: no picture
   std::string DumpFile;   // empty: no dump; "-": standard output
   // Picture pixels (column, row) to pick at, and pairs of them to measure between, in order.

@@ -3,6 +3,7 @@
 // the cloud turns, and how long after the turn stops the picture is the full one. Run it on an
 // X server (QT_QPA_PLATFORM=xcb) to measure the window as a person sees it.
 #include "BenchTile.h"
+#include "RunUntil.h"
 #include "app/OpenController.h"
 #include "app/StelvaneMain.h"
 #include "scene/StereoRenderer.h"
@@ -25,15 +26,6 @@
 namespace stelvane {
 namespace {
 
-// Runs the event loop until Done or Seconds pass; the seconds it ran.
-template <typename Condition> double runUntil(Condition Done, double Seconds) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!Done() && clock.elapsed() < Seconds * 1000)
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  return double(clock.nsecsElapsed()) / 1e9;
-}
-
 // Pictures shown a second while Move(tick) runs at the display's 60 frames a second for 4 s.
 template <typename Move> double handRate(TForm1& Form, Move&& Step) {
   QTimer hand;
@@ -42,7 +34,7 @@ template <typename Move> double handRate(TForm1& Form, Move&& Step) {
   hand.setTimerType(Qt::PreciseTimer);
   hand.start(16);
   const long draws = Form.Profile().Draws;
-  const double seconds = runUntil([] { return false; }, 4);
+  const double seconds = bench::RunUntil([] { return false; }, 4);
   hand.stop();
   return double(Form.Profile().Draws - draws) / seconds;
 }
@@ -55,21 +47,21 @@ void ViewerCloudRate(benchmark::State& State) {
     form.CheckBox1->setChecked(false);
     const std::uint64_t before = bench::ResidentBytes();
     form.Opening->Open(QString::fromStdString(file));
-    const double open = runUntil([&] { return form.Points.Cloud != nullptr; }, 120);
+    const double open = bench::RunUntil([&] { return form.Points.Cloud != nullptr; }, 120);
     const double points = form.Points.Cloud ? double(form.Points.Cloud->Size()) : 1;
     State.counters["open_s"] = open;
     State.counters["bytes_per_point"] = double(bench::ResidentBytes() - before) / points;
 
     form.CheckBox1->setChecked(true); // turning
-    runUntil([] { return false; }, 1); // the draw speed settles
+    bench::RunUntil([] { return false; }, 1); // the draw speed settles
     const long drawsBefore = form.Profile().Draws;
     const long paintsBefore = form.Image1->PaintCount();
-    const double turning = runUntil([] { return false; }, 4);
+    const double turning = bench::RunUntil([] { return false; }, 4);
     State.counters["turning_frames_per_s"] = double(form.Profile().Draws - drawsBefore) / turning;
     State.counters["turning_paints_per_s"] = double(form.Image1->PaintCount() - paintsBefore) / turning;
 
     form.CheckBox1->setChecked(false); // stops: the picture refines to the full one
-    State.counters["full_picture_after_stop_s"] = runUntil([&] { return form.Renderer->Complete(); }, 30);
+    State.counters["full_picture_after_stop_s"] = bench::RunUntil([&] { return form.Renderer->Complete(); }, 30);
 
     // A hand drags the picture with the right button, then turns the wheel, every frame.
     State.counters["pan_frames_per_s"] = handRate(form, [&](int Tick) {
@@ -82,14 +74,14 @@ void ViewerCloudRate(benchmark::State& State) {
     QMouseEvent release(QEvent::MouseButtonRelease, end, form.Image1->mapToGlobal(end), Qt::RightButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(form.Image1, &release);
-    State.counters["full_picture_after_pan_s"] = runUntil([&] { return form.Renderer->Complete(); }, 30);
+    State.counters["full_picture_after_pan_s"] = bench::RunUntil([&] { return form.Renderer->Complete(); }, 30);
     State.counters["wheel_frames_per_s"] = handRate(form, [&](int Tick) {
       const QPointF at(300, 200);
       QWheelEvent wheel(at, form.Image1->mapToGlobal(at), QPoint(), QPoint(0, Tick % 8 < 4 ? 30 : -30),
                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
       QApplication::sendEvent(form.Image1, &wheel);
     });
-    State.counters["full_picture_after_wheel_s"] = runUntil([&] { return form.Renderer->Complete(); }, 30);
+    State.counters["full_picture_after_wheel_s"] = bench::RunUntil([&] { return form.Renderer->Complete(); }, 30);
   }
 }
 BENCHMARK(ViewerCloudRate)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

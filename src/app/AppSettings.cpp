@@ -5,6 +5,14 @@ namespace stelvane {
 namespace {
 
 const QString PointLimitKey = QStringLiteral("open/pointLimit");
+const QString NodeCacheKey = QStringLiteral("open/nodeCacheMB");
+
+// A whole number setting; 0 for one edited into anything else.
+std::uint64_t wholeSetting(const QString& Key) {
+  bool whole = false;
+  const qulonglong value = StelvaneSettings().value(Key).toULongLong(&whole);
+  return whole ? value : 0;
+}
 
 } // namespace
 
@@ -13,13 +21,19 @@ QSettings StelvaneSettings() {
 }
 
 std::uint64_t PointLimitSetting() {
-  bool whole = false;
-  const qulonglong limit = StelvaneSettings().value(PointLimitKey).toULongLong(&whole);
-  return whole ? limit : 0; // a setting edited into anything else limits nothing
+  return wholeSetting(PointLimitKey);
 }
 
 void SetPointLimitSetting(std::uint64_t Limit) {
   StelvaneSettings().setValue(PointLimitKey, qulonglong(Limit));
+}
+
+std::uint64_t NodeCacheSetting() {
+  return wholeSetting(NodeCacheKey);
+}
+
+void SetNodeCacheSetting(std::uint64_t Megabytes) {
+  StelvaneSettings().setValue(NodeCacheKey, qulonglong(Megabytes));
 }
 
 } // namespace stelvane

@@ -13,4 +13,9 @@ QSettings StelvaneSettings();
 std::uint64_t PointLimitSetting();
 void SetPointLimitSetting(std::uint64_t Limit);
 
+// The most megabytes of a COPC file's decoded nodes kept for drawing again ("Node Cache..."); 0:
+// an eighth of the memory available.
+std::uint64_t NodeCacheSetting();
+void SetNodeCacheSetting(std::uint64_t Megabytes);
+
 } // namespace stelvane

@@ -1,5 +1,7 @@
 #include "app/CloudOpener.h"
 
+#include "formats/CopcStream.h"
+
 #include <QMetaObject>
 
 #include <algorithm>
@@ -55,7 +57,10 @@ CloudOpener::~CloudOpener() {
 void CloudOpener::SetReader(Reader NewReader) {
   reader = NewReader ? std::move(NewReader)
                      : Reader([](const std::string& FileName, int BitmapHeight, const OpenLimits& Limits,
-                                 CloudCount& Count, const OpenProgress& Progress) {
+                                 CloudCount& Count, const OpenProgress& Progress,
+                                 std::shared_ptr<TCopcStream>& Stream) {
+                         if ((Stream = TCopcStream::Open(FileName, Limits.CacheBytes)))
+                           return RootCloud(*Stream, BitmapHeight, Count);
                          return OpenCloud(FileName, BitmapHeight, Limits, Count, Progress);
                        });
 }
@@ -90,7 +95,8 @@ void CloudOpener::read(const std::shared_ptr<Job>& Shared, const Reader& Read, c
                             Shared->Done.store(Done, std::memory_order_relaxed);
                             Shared->Total.store(Total, std::memory_order_relaxed);
                             return !Shared->Cancelled.load(std::memory_order_relaxed);
-                          });
+                          },
+                          outcome.Stream);
   } catch (...) {
     outcome.Error = std::current_exception();
   }

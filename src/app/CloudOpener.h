@@ -15,11 +15,15 @@
 
 namespace stelvane {
 
-// What became of one read: the points and how many of the file's they are, or the error that ended it.
+class TCopcStream;
+
+// What became of one read: the points and how many of the file's they are, or the error that ended
+// it; of a COPC file, the stream that reads more of its nodes.
 struct OpenOutcome {
   CloudPoints Cloud;
   CloudCount Count;
   std::exception_ptr Error;
+  std::shared_ptr<TCopcStream> Stream;
 };
 
 // Reads a point cloud on a worker thread and hands the outcome back on the GUI thread. One read
@@ -29,9 +33,10 @@ class CloudOpener : public QObject {
   Q_OBJECT
 
 public:
-  using Reader =
-      std::function<CloudPoints(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits,
-                                CloudCount& Count, const OpenProgress& Progress)>;
+  // Of a COPC file a reader may give only the first picture and leave the stream in Stream.
+  using Reader = std::function<CloudPoints(const std::string& FileName, int BitmapHeight,
+                                           const OpenLimits& Limits, CloudCount& Count,
+                                           const OpenProgress& Progress, std::shared_ptr<TCopcStream>& Stream)>;
 
   struct Progress {
     std::uint64_t Done = 0;
@@ -43,7 +48,8 @@ public:
   // call is left to finish on its own, so closing never hangs.
   ~CloudOpener() override;
 
-  // Replaces the reader (tests use slow or failing ones); empty restores OpenCloud.
+  // Replaces the reader (tests use slow or failing ones); empty restores the program's: a COPC
+  // file's root nodes and its stream, any other file by OpenCloud.
   void SetReader(Reader NewReader);
   // Starts reading FileName, cancelling the current read first.
   void Start(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits = {});

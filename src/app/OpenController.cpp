@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 
 #include "app/CloudNavigator.h"
+#include "app/CloudStreamer.h"
 #include "app/DataFileDialog.h"
 #include "app/ErrorDisplay.h"
 #include "app/OpenProgressPanel.h"
@@ -94,10 +95,14 @@ std::optional<QString> firstCloud(const QMimeData* Data) {
 } // namespace
 
 OpenController::OpenController(TForm1& Form)
-    : QObject(&Form), form(Form), opener(new CloudOpener(this)), panel(new OpenProgressPanel(Form.Image1)),
+    : QObject(&Form), form(Form), opener(new CloudOpener(this)), streamer(new CloudStreamer(Form)), panel(new OpenProgressPanel(Form.Image1)),
       progressDelay(new QTimer(this)), progressPoll(new QTimer(this)), urlAsker(askUrl),
       dialogRunner(execDialog) {
   opener->OnFinished = [this](OpenOutcome Outcome) { finished(std::move(Outcome)); };
+  streamer->OnSwapped = [this](const CloudCount& Count) {
+    openedCloud = form.Points.Cloud.get();
+    showCount(Count);
+  };
   connect(panel->CancelButton(), &QPushButton::clicked, this, &OpenController::Cancel);
 
   progressDelay->setSingleShot(true);
@@ -129,8 +134,9 @@ void OpenController::Open(const QString& FileName) {
   openingName =
       IsWebAddress(name) ? QString::fromStdString(WebFileName(name)) : QFileInfo(FileName).fileName();
   openingFile = FileName;
-  // Of a COPC file the window reads no more nodes than the point limit keeps.
-  opener->Start(name, form.BitmapHeight(), OpenLimits{PointLimitSetting(), PointLimitSetting()});
+  OpenLimits limits{PointLimitSetting()};
+  limits.CacheBytes = NodeCacheSetting() << 20;
+  opener->Start(name, form.BitmapHeight(), limits);
   progressDelay->start();
 }
 
@@ -210,18 +216,26 @@ void OpenController::finished(OpenOutcome Outcome) {
   RunHandler([&] {
     if (Outcome.Error)
       std::rethrow_exception(Outcome.Error);
+    streamer->Stop();
     form.Points.SetCloud(std::make_shared<const CloudPoints>(std::move(Outcome.Cloud)));
     openedFile = openingFile;
+    openedName = openingName;
     openedCloud = form.Points.Cloud.get();
     form.TrackBar1->setValue(CloudNavigator::FirstTilt); // the first view, from above
     form.Picking->CloudOpened(QFile::encodeName(openingFile).toStdString(), Outcome.Count.ByNodes ? 0 : Outcome.Count.Step);
-    form.SetDataSetName(openingName, Outcome.Count.Sampled()
-                                         ? openingName + QStringLiteral(" - ") +
-                                               QString::fromStdString(SampleText(Outcome.Count))
-                                         : openingName);
+    showCount(Outcome.Count);
     // A person who opens a file wants to see it, also while "Rotate" is clear.
     form.Button1Click();
+    if (Outcome.Stream)
+      streamer->Start(std::move(Outcome.Stream), NameInMessages(openingFile.toStdString()));
   });
+}
+
+// "survey.laz - 10 of 40 points" where only some of the file's points are shown.
+void OpenController::showCount(const CloudCount& Count) {
+  form.SetDataSetName(openedName, Count.Sampled() ? openedName + QStringLiteral(" - ") +
+                                                        QString::fromStdString(SampleText(Count))
+                                                  : openedName);
 }
 
 void OpenController::showProgress() {

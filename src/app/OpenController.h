@@ -15,6 +15,7 @@ class QTimer;
 
 namespace stelvane {
 
+class CloudStreamer;
 class DataFileDialog;
 class OpenProgressPanel;
 class TForm1;
@@ -51,6 +52,8 @@ public:
   // "Open URL..." with its shortcut Ctrl+Shift+O.
   QAction* OpenUrlAction() const noexcept { return openUrlAction; }
   CloudOpener& Opener() noexcept { return *opener; }
+  // Reads more of an opened COPC file's nodes as the view needs them.
+  CloudStreamer& Streamer() noexcept { return *streamer; }
   OpenProgressPanel* ProgressPanel() const noexcept { return panel; }
   // The file the last completed open read, and the cloud it gave (to tell whether it is still shown).
   const QString& OpenedFile() const noexcept { return openedFile; }
@@ -66,12 +69,14 @@ protected:
 
 private:
   void finished(OpenOutcome Outcome);
+  void showCount(const CloudCount& Count);
   void showProgress();
   void followProgress();
   void stopProgress();
 
   TForm1& form;
   CloudOpener* opener;
+  CloudStreamer* streamer;
   OpenProgressPanel* panel;
   QTimer* progressDelay; // a short read never shows the panel
   QTimer* progressPoll;
@@ -83,6 +88,7 @@ private:
   QString openingName;
   QString openingFile;
   QString openedFile;
+  QString openedName;
   const void* openedCloud = nullptr;
 };
 

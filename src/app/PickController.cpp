@@ -73,6 +73,11 @@ void PickController::CloudOpened(const std::string& FileName, std::uint64_t Step
   step = Step;
   filter = PointFilter{};
   classesOf = nullptr;
+  CloudReplaced();
+  picker.Prepare(form.Points, pool());
+}
+
+void PickController::CloudReplaced() {
   measuring = false;
   picked.clear();
   pickedDetails.clear();

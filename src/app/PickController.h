@@ -35,6 +35,9 @@ public:
 
   // A new file is open: nothing picked, every point shown; the cloud's pick index is made now.
   void CloudOpened(const std::string& FileName, std::uint64_t Step);
+  // The opened file's cloud was rebuilt of other points: the picks, whose indices are gone, are
+  // dropped; the classes and heights shown stay.
+  void CloudReplaced();
   // The points the draws show.
   const PointFilter& Filter() const noexcept { return filter; }
   // A click at At of the image, in its own pixels.

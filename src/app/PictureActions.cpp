@@ -5,6 +5,7 @@
 #include "app/PickController.h"
 #include "app/PngFile.h"
 #include "app/PointLimitDialog.h"
+#include "formats/CopcReader.h"
 #include "app/StelvaneMain.h"
 #include "scene/ColourChoice.h"
 
@@ -35,6 +36,7 @@ void TForm1::createPictureMenu() {
           [this] { RunHandler([&] { SavePictureAs(); }); });
   connect(Image1Menu->CopyPicture, &QAction::triggered, this, [this] { RunHandler([&] { CopyPicture(); }); });
   connect(Image1Menu->PointLimit, &QAction::triggered, this, [this] { EditPointLimit(); });
+  connect(Image1Menu->NodeCache, &QAction::triggered, this, [this] { EditNodeCache(); });
   connect(Image1Menu->FullScreen, &QAction::triggered, this, [this](bool On) { SetFullScreen(On); });
   // A new choice shows at once, also while the scene stands still.
   connect(Image1Menu, &PictureMenu::ChoiceChanged, Button1, &QPushButton::click);
@@ -78,6 +80,14 @@ void TForm1::EditPointLimit() {
   auto* dialog = new PointLimitDialog(PointLimitSetting(), this);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   connect(dialog, &QDialog::accepted, this, [dialog] { SetPointLimitSetting(dialog->Limit()); });
+  dialog->open();
+}
+
+void TForm1::EditNodeCache() {
+  auto* dialog = new PointLimitDialog(NodeCacheSetting(), this,
+                                      PointLimitDialog::NodeCacheTexts(DefaultNodeCacheBytes() >> 20));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, [dialog] { SetNodeCacheSetting(dialog->Limit()); });
   dialog->open();
 }
 

@@ -73,6 +73,7 @@ PictureMenu::PictureMenu(QWidget* Parent) : QMenu(Parent) {
   FullScreen = addShortcutAction(*this, QStringLiteral("Full Screen"), QKeySequence(Qt::Key_F11));
   FullScreen->setCheckable(true);
   PointLimit = addAction(QStringLiteral("Point Limit..."));
+  NodeCache = addAction(QStringLiteral("Node Cache..."));
 
   addSeparator();
   SavePicture =

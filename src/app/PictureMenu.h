@@ -55,6 +55,7 @@ public:
   QMenu* ShadingMenu;   // "Shading": one action per shading, in the order of Shadings, then strengths
   QAction* FullScreen;  // checkable: the picture alone on the whole screen; F11
   QAction* PointLimit;  // "Point Limit...": the most points an open keeps
+  QAction* NodeCache;   // "Node Cache...": the memory a COPC file's nodes may keep
   QAction* SavePicture; // "Save Picture As..."
   QAction* CopyPicture; // to the clipboard
   QAction* ResetView;   // zoom 1, tilt 0

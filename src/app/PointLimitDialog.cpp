@@ -27,14 +27,27 @@ protected:
 
 } // namespace
 
-PointLimitDialog::PointLimitDialog(std::uint64_t Limit, QWidget* Parent)
+PointLimitDialog::Texts PointLimitDialog::PointTexts() {
+  return {QStringLiteral("Point Limit"), QStringLiteral("&Most points to show of a file:"),
+          QStringLiteral("A file with more shows an evenly spread sample of them; a COPC file shows the "
+                         "nodes of its octree the view needs, within the limit. 0 or empty: no limit. "
+                         "Applies to the next file opened.")};
+}
+
+PointLimitDialog::Texts PointLimitDialog::NodeCacheTexts(std::uint64_t DefaultMegabytes) {
+  return {QStringLiteral("Node Cache"), QStringLiteral("&Most megabytes of a COPC file's nodes to keep:"),
+          QStringLiteral("Nodes read of a COPC file stay in memory up to this size, to be drawn again; "
+                         "the least recently used leave first. 0 or empty: an eighth of the memory "
+                         "available (%1 MB). Applies to the next file opened.")
+              .arg(DefaultMegabytes)};
+}
+
+PointLimitDialog::PointLimitDialog(std::uint64_t Limit, QWidget* Parent, const Texts& Words)
     : QDialog(Parent), Field(new LimitField(this)) {
-  setWindowTitle(QStringLiteral("Point Limit"));
-  auto* caption = new QLabel(QStringLiteral("&Most points to show of a file:"), this);
+  setWindowTitle(Words.Title);
+  auto* caption = new QLabel(Words.Caption, this);
   caption->setBuddy(Field);
-  auto* hint = new QLabel(QStringLiteral("A file with more shows an evenly spread sample of them. "
-                                         "0 or empty: no limit. Applies to the next file opened."),
-                          this);
+  auto* hint = new QLabel(Words.Hint, this);
   hint->setWordWrap(true);
   Field->setRange(0, std::numeric_limits<int>::max());
   Field->setGroupSeparatorShown(false);

@@ -4,6 +4,7 @@
 #include "app/ControlTips.h"
 #include "app/ErrorDisplay.h"
 #include "app/CloudSaver.h"
+#include "app/CloudStreamer.h"
 #include "app/OpenController.h"
 #include "app/PickController.h"
 #include "app/PointPanel.h"
@@ -315,6 +316,7 @@ void TForm1::Button1Click() {
 
 void TForm1::Timer1Timer() {
   // A drag on the picture turns the scene by hand meanwhile; the timer itself never stops.
+  Opening->Streamer().Follow(!CheckBox1->isChecked() && !Image1Gestures->Moving());
   if (Image1Gestures->Dragging())
     return;
   if (!CheckBox1->isChecked()) {

@@ -83,6 +83,8 @@ public:
   void SetDataSetName(const QString& Name, const QString& Title = {});
   // "Point Limit...": asks for the most points the next opens keep and keeps the answer.
   void EditPointLimit();
+  // "Node Cache...": asks for the megabytes a COPC file's decoded nodes may keep and keeps the answer.
+  void EditNodeCache();
 
   ImageView* Image1;
   QFrame* Panel1;

@@ -15,6 +15,9 @@ struct OpenLimits {
   // negative outside it: nodes the view shows, largest first, under the root. Empty: the
   // nodes of most points first.
   std::function<double(const double Min[3], const double Max[3])> NodeView = {};
+  // Of a COPC file read by its nodes, the most bytes of decoded nodes kept (0: an eighth of the
+  // memory available).
+  std::uint64_t CacheBytes = 0;
 };
 
 // How many points a file held and how many an open kept of them.

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <queue>
+#include <set>
 #include <string>
 
 #include "formats/BinaryLoad.h"
@@ -75,33 +78,105 @@ std::vector<TCopcNode> TCopcHierarchy::NextLevel(std::int32_t Level) {
   }
 }
 
+namespace {
+
+// The nodes of a hierarchy level by level as a choice reaches them, each filed under its nearest
+// ancestor that has points.
+class TNodeTree {
+public:
+  explicit TNodeTree(TCopcHierarchy& Hierarchy) : hierarchy(Hierarchy) {}
+
+  // The first level that has nodes: those without an ancestor.
+  std::vector<TCopcNode> Roots() {
+    readNext();
+    return std::move(children[TCopcKey{-1, 0, 0, 0}]);
+  }
+  // The nodes under Key, reading the next level when it is not read yet.
+  std::vector<TCopcNode> Children(const TCopcKey& Key) {
+    while (deepest <= Key.Level && readNext()) {
+    }
+    const auto found = children.find(Key);
+    return found == children.end() ? std::vector<TCopcNode>{} : std::move(found->second);
+  }
+
+private:
+  bool readNext() {
+    const std::vector<TCopcNode> nodes = hierarchy.NextLevel(deepest);
+    if (nodes.empty()) {
+      deepest = std::numeric_limits<std::int32_t>::max();
+      return false;
+    }
+    deepest = nodes.front().Key.Level;
+    for (const TCopcNode& node : nodes) {
+      if (roots) {
+        children[TCopcKey{-1, 0, 0, 0}].push_back(node);
+        continue;
+      }
+      // Empty nodes are not listed, so an ancestor may be a few levels up; one further than any
+      // file needs leaves the node unreachable, and a damaged hierarchy cannot make this long.
+      TCopcKey above = node.Key;
+      for (int up = 0; up < mostLevelsUp && above.Level >= 0; ++up) {
+        above = {above.Level - 1, above.X >> 1, above.Y >> 1, above.Z >> 1};
+        if (known.contains(above)) {
+          children[above].push_back(node);
+          break;
+        }
+      }
+    }
+    roots = false;
+    for (const TCopcNode& node : nodes)
+      known.insert(node.Key);
+    return true;
+  }
+
+  static constexpr int mostLevelsUp = 8;
+
+  TCopcHierarchy& hierarchy;
+  std::int32_t deepest = -1;
+  bool roots = true; // the level being read is the first
+  std::set<TCopcKey> known;
+  std::map<TCopcKey, std::vector<TCopcNode>> children;
+};
+
+} // namespace
+
 std::vector<TCopcNode> ChooseNodes(TCopcHierarchy& Hierarchy, std::uint64_t Budget,
                                    const TNodePriority& Priority) {
   const TNodePriority priority =
       Priority ? Priority : [](const TCopcNode& Node) { return double(Node.Points); };
+  // A candidate node, or (Open) a chosen one whose children are yet to be offered: none of them
+  // can show larger than it does. Ties go to the one offered first.
+  struct TCandidate {
+    double Want;
+    std::uint64_t Order;
+    bool Open;
+    TCopcNode Node;
+    bool operator<(const TCandidate& Other) const noexcept {
+      return Want != Other.Want ? Want < Other.Want : Order > Other.Order;
+    }
+  };
+  std::priority_queue<TCandidate> queue;
+  std::uint64_t offered = 0;
+  TNodeTree tree(Hierarchy);
   std::vector<TCopcNode> chosen;
   std::uint64_t total = 0;
-  std::int32_t level = -1;
-  for (std::vector<TCopcNode> nodes; !(nodes = Hierarchy.NextLevel(level)).empty();) {
-    level = nodes.front().Key.Level;
-    std::vector<std::pair<double, TCopcNode>> wanted;
-    std::uint64_t sum = 0;
-    for (const TCopcNode& node : nodes)
-      if (const double want = chosen.empty() ? 0 : priority(node); want >= 0) {
-        wanted.emplace_back(want, node);
-        sum += node.Points;
-      }
-    std::stable_sort(wanted.begin(), wanted.end(),
-                     [](const auto& A, const auto& B) { return A.first > B.first; });
-    const bool whole = Budget == 0 || total + sum <= Budget;
-    for (const auto& [want, node] : wanted) {
-      if (!whole && total + node.Points > Budget && !chosen.empty())
-        break;
-      chosen.push_back(node);
-      total += node.Points;
+  for (const TCopcNode& root : tree.Roots()) {
+    chosen.push_back(root);
+    total += root.Points;
+    queue.push({std::numeric_limits<double>::infinity(), offered++, true, root});
+  }
+  while (!queue.empty() && (Budget == 0 || total < Budget)) {
+    const TCandidate top = queue.top();
+    queue.pop();
+    if (top.Open) {
+      for (const TCopcNode& child : tree.Children(top.Node.Key))
+        if (const double want = priority(child); want >= 0)
+          queue.push({want, offered++, false, child});
+    } else if (Budget == 0 || total + top.Node.Points <= Budget) {
+      chosen.push_back(top.Node);
+      total += top.Node.Points;
+      queue.push({top.Want, offered++, true, top.Node});
     }
-    if (!whole)
-      break;
   }
   std::sort(chosen.begin(), chosen.end(),
             [](const TCopcNode& A, const TCopcNode& B) { return A.Offset < B.Offset; });

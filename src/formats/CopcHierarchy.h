@@ -50,9 +50,10 @@ private:
 // How much a node is wanted: larger first; negative: not at all (outside the view).
 using TNodePriority = std::function<double(const TCopcNode& Node)>;
 
-// The nodes to draw for a budget of Budget points (0: no limit): level by level from the root,
-// each level's nodes of highest Priority first (empty: of most points), as long as they fit; the
-// root's nodes even when they do not fit or are not wanted. In file order.
+// The nodes to draw for a budget of Budget points (0: no limit): from the root down, the wanted
+// node of highest Priority (empty: of most points) first among the children of those chosen, each
+// that still fits; the root's nodes even when they do not fit. A node is reached only through its
+// parent, and a level's page is read only when a node above it is chosen. In file order.
 std::vector<TCopcNode> ChooseNodes(TCopcHierarchy& Hierarchy, std::uint64_t Budget,
                                    const TNodePriority& Priority = {});
 

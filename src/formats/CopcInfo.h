@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -11,6 +12,9 @@ namespace stelvane {
 
 // The cube of file coordinates that the node of octree level Level at (X, Y, Z) covers.
 void NodeCube(const TCopcInfo& Info, int Level, int X, int Y, int Z, double Min[3], double Max[3]) noexcept;
+
+// Enough of a file's start to tell a COPC file: the LAS 1.4 header and its first record's header.
+inline constexpr std::size_t CopcProbeBytes = 375 + 54;
 
 // Whether a file that starts with Start (its header and first record header) is a COPC file: LAS
 // 1.4 whose first record is the COPC info.

@@ -27,6 +27,10 @@ std::string nodeName(const TCopcKey& Key) {
 
 } // namespace
 
+std::uint64_t DefaultNodeCacheBytes() {
+  return AvailableMemoryBytes() / 8;
+}
+
 TCopcReader::TCopcReader(TByteSource& Source, TInputBuffer& Input, std::uint64_t CacheBytes, int Threads)
     : source(Source), header(ReadLasHeader(Input)), cache(CacheBytes) {
   if (Source.RandomAccessSize() == 0)
@@ -112,16 +116,20 @@ void TCopcReader::Load(const std::vector<TCopcNode>& Nodes, TLazPointSink& Sink,
     } catch (const std::exception& error) {
       why = error.what();
     }
-    Warn(std::to_string(failed) + " of " + std::to_string(Nodes.size()) +
-         " nodes could not be read and are left out (" + why + ")");
+    Warn(LeftOutText(failed, Nodes.size(), why));
   }
   if (Progress && !Progress(bytes, bytes))
     throw EOpenCancelled();
 }
 
+std::string LeftOutText(std::size_t Failed, std::size_t Of, const std::string& Why) {
+  return std::to_string(Failed) + " of " + std::to_string(Of) + " nodes could not be read and are left out (" +
+         Why + ")";
+}
+
 std::uint64_t ReadCopc(TByteSource& Source, TInputBuffer& Input, const OpenLimits& Limits,
                        TPointCollector& Points, const OpenProgress& Progress, const OpenWarning& Warn) {
-  TCopcReader reader(Source, Input, AvailableMemoryBytes() / 8);
+  TCopcReader reader(Source, Input, Limits.CacheBytes != 0 ? Limits.CacheBytes : DefaultNodeCacheBytes());
   TNodePriority priority;
   if (Limits.NodeView)
     priority = [&](const TCopcNode& Node) {

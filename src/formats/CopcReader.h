@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "formats/ByteSource.h"
@@ -51,10 +52,16 @@ private:
   std::vector<std::unique_ptr<TChunkDecoder>> decoders; // one per thread
 };
 
+// The message of a load that left Failed of Of nodes out, the first for the reason Why.
+std::string LeftOutText(std::size_t Failed, std::size_t Of, const std::string& Why);
+
+// The bytes of decoded nodes a reader keeps unless told otherwise: an eighth of the memory available.
+std::uint64_t DefaultNodeCacheBytes();
+
 // The points of the COPC file in Source (Input at its start) for Limits' budget (every point
 // without one) and view into Points; returns how many points the file holds. With a budget the
 // points are placed by the header's bounds, so that every choice of nodes places them alike.
-// Nodes are kept in a cache of an eighth of the memory available.
+// Nodes are kept in a cache of Limits.CacheBytes (0: DefaultNodeCacheBytes).
 std::uint64_t ReadCopc(TByteSource& Source, TInputBuffer& Input, const OpenLimits& Limits,
                        TPointCollector& Points, const OpenProgress& Progress, const OpenWarning& Warn);
 

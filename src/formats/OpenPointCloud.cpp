@@ -60,9 +60,6 @@ void readPoints(TFormat Format, TInputBuffer& Input, const TSourceSize& Size, TP
   }
 }
 
-// Enough of a file's start to tell a COPC file: the LAS 1.4 header and its first record's header.
-constexpr std::size_t copcProbe = 375 + 54;
-
 CloudPoints readCopc(TByteSource& Source, TInputBuffer& Input, int BitmapHeight, const OpenLimits& Limits,
                      CloudCount& Count, const OpenProgress& Progress, const OpenWarning& Warn) {
   TPointCollector points(Limits.MaxPoints);
@@ -110,7 +107,7 @@ CloudPoints readStream(TByteSource& Source, std::uint64_t Size, const std::files
   input.Fill(4);
   if ((Remote || Limits.PointBudget != 0) && Source.RandomAccessSize() != 0 &&
       input.Data().starts_with("LASF")) {
-    input.Fill(copcProbe);
+    input.Fill(CopcProbeBytes);
     if (IsCopc(input.Data()))
       return readCopc(Source, input, BitmapHeight, Limits, Count, Progress, Warn);
   }
@@ -180,21 +177,33 @@ PointSet OpenPointCloud(const std::string& FileName, int BitmapHeight, const Ope
 
 CloudPoints OpenCloud(const std::string& FileName, int BitmapHeight, const OpenLimits& Limits,
                       CloudCount& Count, const OpenProgress& Progress, const OpenWarning& Warn) {
-  const std::string shown = std::filesystem::path(FileName).filename().string();
-  const std::string name = shown.empty() || IsWebAddress(FileName) ? FileName : shown;
+  const std::string name = NameInMessages(FileName);
   OpenWarning named;
   if (Warn)
     named = [&](const std::string& Message) { Warn(name + ": " + Message); };
   try {
     return openFile(FileName, BitmapHeight, Limits, Count, Progress, named);
+  } catch (...) {
+    RethrowNamed(FileName);
+  }
+}
+
+std::string NameInMessages(const std::string& FileName) {
+  const std::string shown = std::filesystem::path(FileName).filename().string();
+  return shown.empty() || IsWebAddress(FileName) ? FileName : shown;
+}
+
+void RethrowNamed(const std::string& FileName) {
+  try {
+    throw;
   } catch (const EOpenCancelled&) {
     throw;
   } catch (const EHttpError&) {
     throw; // names its address already
   } catch (const EStelvaneError& error) {
-    throw EStelvaneError(name + ": " + error.what());
+    throw EStelvaneError(NameInMessages(FileName) + ": " + error.what());
   } catch (const std::bad_alloc&) {
-    throw EStelvaneError(name + ": " + EOutOfMemory().what());
+    throw EStelvaneError(NameInMessages(FileName) + ": " + EOutOfMemory().what());
   }
 }
 

@@ -6,7 +6,6 @@
 #include "formats/OpenProgress.h"
 #include "formats/PointCollector.h"
 #include "scene/CloudPoints.h"
-#include "scene/CloudPoints.h"
 #include "scene/ScenePoint.h"
 
 namespace stelvane {
@@ -22,6 +21,11 @@ CloudPoints OpenCloud(const std::string& FileName, int BitmapHeight, const OpenL
                       const OpenProgress& Progress = {}, const OpenWarning& Warn = {});
 CloudPoints OpenCloud(const std::string& FileName, int BitmapHeight, const OpenProgress& Progress = {},
                       const OpenWarning& Warn = {});
+
+// The name of FileName that messages begin with: a path's file name, a web address whole.
+std::string NameInMessages(const std::string& FileName);
+// Inside a catch block: throws the error being handled again, named as OpenCloud names its errors.
+[[noreturn]] void RethrowNamed(const std::string& FileName);
 
 // Reads the points of FileName into Points as OpenCloud does, leaving them unfinished; throws
 // without the file's name in front.

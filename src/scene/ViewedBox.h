@@ -8,9 +8,9 @@
 namespace stelvane {
 
 // How large the box of placed space [Min, Max] shows in a picture Width x Height seen through
-// Projection: the longer side, in pixels, of the rectangle its corners span in either eye; -1
-// when it lies wholly outside both eyes' pictures. A box that reaches to or behind the eyes may
-// fill the view: it counts as the whole picture.
+// Projection: the side, in pixels, of a square as large as the part of the picture that the
+// rectangle its corners span in either eye covers (its part in front of the eyes, where it reaches
+// past them); -1 when it lies wholly outside both eyes' pictures or behind the eyes.
 double BoxOnScreen(const CloudProjection& Projection, const std::array<double, 3>& Min,
                    const std::array<double, 3>& Max, int Width, int Height) noexcept;
 

@@ -52,7 +52,7 @@ struct FakeReader {
 
   CloudOpener::Reader Reader() {
     return [this](const std::string& FileName, int, const OpenLimits& Limits, CloudCount& Count,
-                  const OpenProgress& Progress) {
+                  const OpenProgress& Progress, std::shared_ptr<TCopcStream>&) {
       ++Calls;
       {
         const std::lock_guard lock(NameLock);
@@ -236,7 +236,8 @@ TEST_F(OpenInWindow, ClosingTheWindowLeavesAStuckReaderBehind) {
   auto release = std::make_shared<std::atomic<bool>>(false);
   auto ended = std::make_shared<std::atomic<bool>>(false);
   form->Opening->Opener().SetReader(
-      [release, ended](const std::string&, int, const OpenLimits&, CloudCount&, const OpenProgress&) {
+      [release, ended](const std::string&, int, const OpenLimits&, CloudCount&, const OpenProgress&,
+                       std::shared_ptr<TCopcStream>&) {
         while (!*release)
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
         *ended = true;

@@ -56,8 +56,8 @@ TEST_F(PictureMenuTest, RightClickOnThePictureOpensItsMenu) {
             QStringList({"Open...", "Save Cloud As...", "Open URL...", "Fit picture to window",
                          "Reset zoom and tilt", "Glasses", "Colour", "Stereo", "Point Size", "Shading",
                          "Full Screen", "View", "Vertical Exaggeration...", "Mouse and Keys...", "Inspector",
-                         "Measure", "Classes...", "Height Range...", "Point Limit...", "Save Picture As...",
-                         "Copy"}));
+                         "Measure", "Classes...", "Height Range...", "Point Limit...", "Node Cache...",
+                         "Save Picture As...", "Copy"}));
   EXPECT_EQ(texts(*form.Image1Menu->GlassesMenu),
             QStringList({"red/cyan", "cyan/red", "green/magenta", "magenta/green", "red/blue", "amber/blue"}));
   EXPECT_EQ(texts(*form.Image1Menu->ColourMenu), QStringList({"Glasses inks", "True colour", "Intensity",
@@ -114,7 +114,7 @@ TEST_F(PictureMenuTest, PointLimitIsSetFromTheKeyboardAndKept) {
     form.Image1->setFocus();
     QTest::keyClick(form.Image1, Qt::Key_F10, Qt::ShiftModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.Image1Menu->isVisible(); }, 2000));
-    for (int i = 0; i < 3; ++i) // up from the top, past Copy and Save
+    for (int i = 0; i < 4; ++i) // up from the top, past Copy, Save and Node Cache
       QTest::keyClick(form.Image1Menu, Qt::Key_Up);
     ASSERT_EQ(form.Image1Menu->activeAction(), form.Image1Menu->PointLimit);
     QTest::keyClick(form.Image1Menu, Qt::Key_Return);

@@ -81,6 +81,10 @@ protected:
   // A file in the test's own temporary folder (Name may name folders in it) holding Text; the
   // folder is also the viewer's XDG_CONFIG_HOME, where its settings live.
   std::filesystem::path WriteFile(const std::string& Name, const std::string& Text);
+  // The viewer's settings with a point limit, as "Point Limit..." keeps it.
+  void WritePointLimit(std::uint64_t Limit) {
+    WriteFile("stelvane/stelvane.conf", "[open]\npointLimit=" + std::to_string(Limit) + "\n");
+  }
 
 private:
   static inline std::unique_ptr<XvfbServer> server;

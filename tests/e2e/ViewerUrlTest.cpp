@@ -6,6 +6,7 @@
 
 #include "formats/CloudCount.h"
 #include "formats/OpenPointCloud.h"
+#include "formats/ViewedOpen.h"
 #include "scene/StereoRenderer.h"
 
 #include <X11/keysym.h>
@@ -18,15 +19,15 @@ constexpr int pointLimit = 500;
 class OpenUrlWithCtrlShiftO : public ViewerSession {
 protected:
   std::vector<std::string> ViewerArguments() override {
-    WriteFile("stelvane/stelvane.conf", "[open]\npointLimit=" + std::to_string(pointLimit) + "\n");
+    WritePointLimit(pointLimit);
     return {};
   }
   const std::string file = LazTestFile("1.2-with-color.copc.laz");
   webtest::NginxServer nginx{std::filesystem::path(file).parent_path()};
 };
 
-// A COPC file by its nodes within the point limit: the title says how much of the file shows and
-// the picture is what the same open of the file gives.
+// A COPC file by the nodes its first view needs within the point limit: the title says how much
+// of the file shows and the picture is what the same open of the file for that view gives.
 TEST_F(OpenUrlWithCtrlShiftO, TheTypedAddressShowsWhatTheFileShows) {
   StopRotating();
   X().PressKey(XK_o, true, true);
@@ -34,16 +35,19 @@ TEST_F(OpenUrlWithCtrlShiftO, TheTypedAddressShowsWhatTheFileShows) {
   X().TypeText(nginx.Url("1.2-with-color.copc.laz"));
   X().PressKey(XK_Return);
   ASSERT_TRUE(WaitUntilGone("Open URL"));
+  // The first view's nodes, largest on screen first.
+  RenderSettings firstView;
+  firstView.Tilt = -30;
+  firstView.Colour = ColourMode::Rgb;
+  const TViewToOpen view{firstView, StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight,
+                         [](const std::shared_ptr<const CloudPoints>&) { return CloudCamera{}; }};
   CloudCount count;
   const PointSet expected =
-      OpenPointCloud(file, StereoRenderer::DefaultHeight, OpenLimits{pointLimit, pointLimit}, count);
+      OpenCloudForView(file, StereoRenderer::DefaultHeight, OpenLimits{0, pointLimit}, view, count)->Decoded();
   const std::string title = "1.2-with-color.copc.laz - " + SampleText(count) + " - Stelvane";
   EXPECT_TRUE(WaitUntil([&] { return MainWindowTitle() == title; })) << MainWindowTitle();
   // An opened cloud's first view: from 30 degrees above, in its own colours (Automatic's choice
   // for a file that has them).
-  RenderSettings firstView;
-  firstView.Tilt = -30;
-  firstView.Colour = ColourMode::Rgb;
   StereoRenderer renderer;
   renderer.Draw(expected, {}, firstView);
   ExpectImage(renderer.RedBitmap());

@@ -71,7 +71,7 @@ TPages workedPages() {
                  {{{2, 0, 0, 0}, 1600, 10, 60}, {{3, 0, 0, 0}, 1100, 10, 10}}});
 }
 
-TEST(CopcHierarchyTest, ChoosesLevelByLevelLargestFirstWithinTheBudget) {
+TEST(CopcHierarchyTest, ChoosesLargestFirstThroughTheParentsWithinTheBudget) {
   const TPages pages = workedPages();
   struct Case {
     std::uint64_t Budget;
@@ -80,7 +80,7 @@ TEST(CopcHierarchyTest, ChoosesLevelByLevelLargestFirstWithinTheBudget) {
   };
   for (const Case& c :
        {Case{0, {100, 10, 30, 40, 50, 60}, 2}, Case{50, {100}, 1}, Case{100, {100}, 1},
-        Case{190, {100, 40, 50}, 1}, Case{220, {100, 30, 40, 50}, 2}, Case{285, {100, 30, 40, 50, 60}, 2}}) {
+        Case{190, {100, 40, 50}, 2}, Case{220, {100, 30, 40, 50}, 2}, Case{285, {100, 30, 40, 50, 60}, 2}}) {
     TCopcHierarchy hierarchy(*pages.source, pages.info);
     EXPECT_EQ(pointsOf(ChooseNodes(hierarchy, c.Budget)), c.Points) << c.Budget;
     EXPECT_EQ(hierarchy.PagesRead(), c.PagesRead) << c.Budget;
@@ -103,7 +103,13 @@ TEST(CopcHierarchyTest, AViewLeavesOutWhatItDoesNotWantAndTakesWhatItWantsMostFi
   }
   TCopcHierarchy hierarchy(*pages.source, pages.info);
   EXPECT_EQ(pointsOf(ChooseNodes(hierarchy, 140)),
-            std::vector<std::int32_t>{100}); // without a view: 50 first
+            (std::vector<std::int32_t>{100, 40})); // without a view: 50 first, which does not fit
+  // A child wanted more than its parent's siblings comes before them.
+  const TNodePriority deeper = [](const TCopcNode& Node) {
+    return Node.Key.Level == 2 ? 1000.0 : 100.0 - Node.Points;
+  };
+  TCopcHierarchy again(*pages.source, pages.info);
+  EXPECT_EQ(pointsOf(ChooseNodes(again, 190, deeper)), (std::vector<std::int32_t>{100, 30, 60}));
 }
 
 TEST(CopcHierarchyTest, RefusesEntriesOutsideTheFileAndReadsAPageThatNamesItselfOnce) {

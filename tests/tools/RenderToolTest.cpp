@@ -372,6 +372,8 @@ TEST_F(RenderToolTest, APickOfACopcFileReadByItsNodesTellsTheDrawnPoint) {
   EXPECT_NEAR(x, dx, 1e-4);
   EXPECT_NEAR(y, dy, 1e-4);
   EXPECT_NEAR(z, dz, 1e-4);
+  // A node cache too small for the nodes read changes nothing of what they show.
+  EXPECT_EQ(run(budget + " --cache-mb 1 --dump-points - --file-coordinates").Out, dump.Out);
 }
 
 // A point budget for a file of any other kind draws what the viewer shows of that view while it
