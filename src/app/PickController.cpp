@@ -74,7 +74,6 @@ void PickController::CloudOpened(const std::string& FileName, std::uint64_t Step
   filter = PointFilter{};
   classesOf = nullptr;
   CloudReplaced();
-  picker.Prepare(form.Points, pool());
 }
 
 void PickController::CloudReplaced() {
