@@ -181,8 +181,7 @@ std::array<double, 4> readMeasure(const std::string& Text) {
   const std::size_t colon = Text.find(':');
   if (colon == std::string::npos)
     throw UsageError("--measure needs two places C1,R1:C2,R2, not '" + Text + "'");
-  const auto from = readPair("--measure", Text.substr(0, colon)),
-             to = readPair("--measure", Text.substr(colon + 1));
+  const auto from = readPair("--measure", Text.substr(0, colon)), to = readPair("--measure", Text.substr(colon + 1));
   return {from[0], from[1], to[0], to[1]};
 }
 
@@ -224,8 +223,7 @@ void readGlasses(const std::string& Text, RenderSettings& Settings) {
 }
 
 template <typename Value, std::size_t N>
-Value readChoice(const std::string& Option, const std::array<NamedChoice<Value>, N>& Choices,
-                 const std::string& Text) {
+Value readChoice(const std::string& Option, const std::array<NamedChoice<Value>, N>& Choices, const std::string& Text) {
   const NamedChoice<Value>* found = FindChoice(Choices, Text);
   if (!found)
     throw UsageError(Option + " needs " + namesOf(Choices) + ", not '" + Text + "'");
@@ -333,8 +331,7 @@ const std::map<std::string, OptionSpec>& optionTable() {
       {"--max-points",
        {true, [](RenderOptions& O, const std::string& V) { O.MaxPoints = readCount("--max-points", V); }}},
       {"--point-budget",
-       {true,
-        [](RenderOptions& O, const std::string& V) { O.PointBudget = readCount("--point-budget", V); }}},
+       {true, [](RenderOptions& O, const std::string& V) { O.PointBudget = readCount("--point-budget", V); }}},
       {"--cache-mb",
        {true, [](RenderOptions& O, const std::string& V) { O.CacheMegabytes = readCount("--cache-mb", V); }}},
       {"--tilt",
@@ -390,14 +387,11 @@ const std::map<std::string, OptionSpec>& optionTable() {
                  const std::string& V) { O.Settings.Size = readChoice("--point-size", PointSizes, V); }}},
       {"--shading", {true, [](RenderOptions& O, const std::string& V) { readShading(V, O.Settings); }}},
       {"--size", {true, [](RenderOptions& O, const std::string& V) { readSize(V, O); }}},
-      {"--classes",
-       {true, [](RenderOptions& O, const std::string& V) { readClasses(V, O.Settings.Filter); }}},
+      {"--classes", {true, [](RenderOptions& O, const std::string& V) { readClasses(V, O.Settings.Filter); }}},
       {"--height-range",
        {true, [](RenderOptions& O, const std::string& V) { readHeightRange(V, O.Settings.Filter); }}},
-      {"--pick",
-       {true, [](RenderOptions& O, const std::string& V) { O.Picks.push_back(readPair("--pick", V)); }}},
-      {"--measure",
-       {true, [](RenderOptions& O, const std::string& V) { O.Measures.push_back(readMeasure(V)); }}},
+      {"--pick", {true, [](RenderOptions& O, const std::string& V) { O.Picks.push_back(readPair("--pick", V)); }}},
+      {"--measure", {true, [](RenderOptions& O, const std::string& V) { O.Measures.push_back(readMeasure(V)); }}},
       {"--output", {true, [](RenderOptions& O, const std::string& V) { O.OutputFile = readOutput(V); }}},
       {"--dump-points", {true, [](RenderOptions& O, const std::string& V) { O.DumpFile = V; }}},
       {"--write", {true, [](RenderOptions& O, const std::string& V) { O.WriteFile = V; }}},
@@ -434,11 +428,10 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& Args) {
     throw UsageError("--write needs an --open FILE to write");
   // Each eye takes half the frame's width (height) and needs a pixel of it.
   const StereoFormat stereo = options.Settings.Stereo;
-  if ((stereo == StereoFormat::HalfSideBySide && options.Width == 1) ||
-      (stereo == StereoFormat::HalfOverUnder && options.Height == 1))
-    throw UsageError(std::string("--stereo ") + (stereo == StereoFormat::HalfSideBySide
-                                                     ? "half-side-by-side needs a --size 2 or more wide"
-                                                     : "half-over-under needs a --size 2 or more high"));
+  if (stereo == StereoFormat::HalfSideBySide && options.Width == 1)
+    throw UsageError("--stereo half-side-by-side needs a --size 2 or more wide");
+  if (stereo == StereoFormat::HalfOverUnder && options.Height == 1)
+    throw UsageError("--stereo half-over-under needs a --size 2 or more high");
   // Said alone it would change nothing, which a script would never notice.
   if (options.CloudView.FileCoordinates && options.DumpFile.empty())
     throw UsageError("--file-coordinates needs --dump-points FILE");

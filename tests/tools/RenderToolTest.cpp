@@ -3,13 +3,13 @@
 #include "ReferenceRenderer.h"
 #include "formats/OpenPointCloud.h"
 #include "scene/Animation.h"
-#include "scene/CloudCamera.h"
 #include "scene/DrawnPickView.h"
+#include "scene/CloudCamera.h"
 #include "scene/Generators.h"
 #include "scene/StereoRenderer.h"
 
-#include <QImage>
 #include <cstdio>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -290,9 +290,8 @@ TEST_F(RenderToolTest, FailedOpensReportLeaveTheDataAndTheRestStillRuns) {
 }
 
 TEST_F(RenderToolTest, APlyHeaderLineThatIsNoKeywordIsAWarningAndTheFileOpens) {
-  std::ofstream(dir / "old.ply")
-      << "ply\nformat ascii 1.0\nCreated by OldScan\nelement vertex 1\n"
-         "property float x\nproperty float y\nproperty float z\nend_header\n0 0 0\n";
+  std::ofstream(dir / "old.ply") << "ply\nformat ascii 1.0\nCreated by OldScan\nelement vertex 1\n"
+                                    "property float x\nproperty float y\nproperty float z\nend_header\n0 0 0\n";
   const RunResult r = run("--open '" + (dir / "old.ply").string() + "' --dump-points -");
   EXPECT_EQ(r.Status, 0);
   EXPECT_EQ(r.Err, "stelvane-render: warning: old.ply: header line 3: 'Created by OldScan' is not a keyword; "
@@ -427,10 +426,9 @@ TEST_F(RenderToolTest, MaxPointsOpensASampleAndSaysSo) {
 
 // Coloured files written in their own colours: a PLY, and a COPC file when the shared data are here.
 TEST_F(RenderToolTest, ColouredFilesShowTheirColours) {
-  std::string ply =
-      "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
-      "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\nend_header\n"
-      "0 0 0 200 10 10\n10 0 0 10 200 10\n0 10 0 10 10 200\n10 10 5 250 250 0\n";
+  std::string ply = "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+                    "property float z\nproperty uchar red\nproperty uchar green\nproperty uchar blue\nend_header\n"
+                    "0 0 0 200 10 10\n10 0 0 10 200 10\n0 10 0 10 10 200\n10 10 5 250 250 0\n";
   std::ofstream(dir / "four.ply", std::ios::binary) << ply;
   std::vector<std::string> files = {(dir / "four.ply").string()};
   if (const std::string copc = stelvane::LazTestFile("1.2-with-color.copc.laz"); !copc.empty())
@@ -444,8 +442,7 @@ TEST_F(RenderToolTest, ColouredFilesShowTheirColours) {
     stelvane::StereoRenderer renderer;
     renderer.Draw(scene, settings);
     const std::string png = (dir / "coloured.png").string();
-    const RunResult r =
-        run("--open '" + file + "' --colour rgb --stereo side-by-side --output '" + png + "'");
+    const RunResult r = run("--open '" + file + "' --colour rgb --stereo side-by-side --output '" + png + "'");
     ASSERT_EQ(r.Status, 0) << r.Err;
     const QImage image(QString::fromStdString(png));
     ASSERT_EQ(image.size(), QSize(2400, 800));
@@ -476,9 +473,12 @@ TEST_F(RenderToolTest, GlassesInkBothImagesInTheirPairsColours) {
   const struct {
     const char* Name;
     stelvane::TColor First, Second;
-  } pairs[] = {{"red-cyan", 0xFF0000, 0x00FFFF},      {"cyan-red", 0x00FFFF, 0xFF0000},
-               {"green-magenta", 0x00FF00, 0xFF00FF}, {"magenta-green", 0xFF00FF, 0x00FF00},
-               {"red-blue", 0xFF0000, 0x0000FF},      {"amber-blue", 0xFFBF00, 0x0000FF}};
+  } pairs[] = {{"red-cyan", 0xFF0000, 0x00FFFF},
+               {"cyan-red", 0x00FFFF, 0xFF0000},
+               {"green-magenta", 0x00FF00, 0xFF00FF},
+               {"magenta-green", 0xFF00FF, 0x00FF00},
+               {"red-blue", 0xFF0000, 0x0000FF},
+               {"amber-blue", 0xFFBF00, 0x0000FF}};
   stelvane::Scene scene;
   stelvane::CreateUnitSphere(scene.SpherePoints, 800);
   stelvane::StereoRenderer redCyan;
@@ -559,10 +559,10 @@ TEST_F(RenderToolTest, OutputRefusesOtherFormatsAndUnsafePatterns) {
   }
   const RunResult glasses = run("--random-data --glasses blue-yellow");
   EXPECT_EQ(glasses.Status, 2);
-  EXPECT_NE(glasses.Err.find(
-                "--glasses needs red-cyan, cyan-red, green-magenta, magenta-green, red-blue or amber-blue, "
-                "not 'blue-yellow'"),
-            std::string::npos);
+  EXPECT_NE(
+      glasses.Err.find("--glasses needs red-cyan, cyan-red, green-magenta, magenta-green, red-blue or amber-blue, "
+                       "not 'blue-yellow'"),
+      std::string::npos);
   const struct {
     const char* Arguments;
     const char* Says;
@@ -641,8 +641,7 @@ TEST_F(RenderToolTest, ColourAndStereoOptionsWriteThePictureTheyDescribe) {
     stelvane::StereoRenderer renderer(c.Width, c.Height);
     renderer.Draw(scene, settings);
     const std::string png = (dir / "picture.png").string();
-    const RunResult r =
-        run("--unit-sphere --random-data " + std::string(c.Arguments) + " --output '" + png + "'");
+    const RunResult r = run("--unit-sphere --random-data " + std::string(c.Arguments) + " --output '" + png + "'");
     ASSERT_EQ(r.Status, 0) << r.Err;
     const QImage image(QString::fromStdString(png));
     ASSERT_EQ(image.width(), renderer.Picture().Width()) << c.Arguments;
@@ -673,10 +672,9 @@ protected:
     for (std::size_t i = 0; i < records.size(); ++i) {
       const std::size_t at = stelvane::recordStart(layout, i);
       stelvane::put<std::uint16_t>(las, at + 12, std::uint16_t(100 + i));            // intensity
-      stelvane::put<std::uint8_t>(las, at + 14, std::uint8_t((1 + i % 2) | 2 << 3)); // return 1 or 2 of 2
-      stelvane::put<std::uint8_t>(las, at + 15,
-                                  std::uint8_t(i == 2 ? 7 : 2 + 4 * i)); // ground, building, noise
-      stelvane::put<double>(las, at + 20, 1234.5 + double(i));           // GPS time
+      stelvane::put<std::uint8_t>(las, at + 14, std::uint8_t((1 + i % 2) | 2 << 3));    // return 1 or 2 of 2
+      stelvane::put<std::uint8_t>(las, at + 15, std::uint8_t(i == 2 ? 7 : 2 + 4 * i)); // ground, building, noise
+      stelvane::put<double>(las, at + 20, 1234.5 + double(i));                       // GPS time
       for (int c = 0; c < 3; ++c)
         stelvane::put<std::uint16_t>(las, at + 28 + 2 * c, std::uint16_t(1000 * (i + 1) + c));
     }
@@ -747,9 +745,8 @@ TEST_F(PickToolTest, HiddenClassesAndHeightsAreNeitherDrawnNorPicked) {
       {"--height-range 310, --classes 2,7", {"no point", "no point", "no point"}},
   };
   for (const Case& c : cases) {
-    const RunResult r =
-        run("--open '" + file + "' " + c.Options + " --pick " + places[0] + " --pick " + places[1] +
-            " --pick " + places[2] + " --output '" + (dir / "shown.png").string() + "'");
+    const RunResult r = run("--open '" + file + "' " + c.Options + " --pick " + places[0] + " --pick " + places[1] +
+                            " --pick " + places[2] + " --output '" + (dir / "shown.png").string() + "'");
     ASSERT_EQ(r.Status, 0) << r.Err;
     const std::vector<std::string> out = lines(r.Out);
     ASSERT_EQ(out.size(), 3u) << c.Options;
@@ -761,8 +758,7 @@ TEST_F(PickToolTest, HiddenClassesAndHeightsAreNeitherDrawnNorPicked) {
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x)
         inked += (image.pixel(x, y) & 0xFFFFFFu) != stelvane::clWhite;
-    const auto shown =
-        std::count_if(out.begin(), out.end(), [](const std::string& L) { return L != "no point"; });
+    const auto shown = std::count_if(out.begin(), out.end(), [](const std::string& L) { return L != "no point"; });
     EXPECT_EQ(inked > 0, shown > 0) << c.Options;
   }
 }
@@ -771,14 +767,12 @@ TEST_F(PickToolTest, MeasureGivesDistanceHorizontalAndVertical) {
   const RunResult r = run("--open '" + file + "' --measure " + places[0] + ":" + places[1] + " --measure " +
                           places[0] + ":5,5");
   ASSERT_EQ(r.Status, 0) << r.Err;
-  EXPECT_EQ(lines(r.Out),
-            (std::vector<std::string>{"distance=13.000 horizontal=5.000 vertical=12.000", "no point"}));
+  EXPECT_EQ(lines(r.Out), (std::vector<std::string>{"distance=13.000 horizontal=5.000 vertical=12.000", "no point"}));
 }
 
 TEST_F(PickToolTest, BadPlacesClassesAndRangesAreUsageErrors) {
-  for (const char* options :
-       {"--pick 5", "--pick 5,x", "--pick 1,2,3", "--measure 1,2", "--measure 1,2:3", "--classes 256",
-        "--classes 2,,6", "--classes", "--height-range 1", "--height-range a,2"}) {
+  for (const char* options : {"--pick 5", "--pick 5,x", "--pick 1,2,3", "--measure 1,2", "--measure 1,2:3",
+                              "--classes 256", "--classes 2,,6", "--classes", "--height-range 1", "--height-range a,2"}) {
     const RunResult r = run("--open '" + file + "' " + options);
     EXPECT_EQ(r.Status, 2) << options;
     EXPECT_FALSE(r.Err.empty()) << options;
