@@ -123,7 +123,9 @@ protected:
   void ZoomIntoTheCornerAndCompare();
 };
 
-TEST_F(LargeCloudByHand, ZoomedIntoACornerItsPictureAtRestIsTheFullOne) { ZoomIntoTheCornerAndCompare(); }
+TEST_F(LargeCloudByHand, ZoomedIntoACornerItsPictureAtRestIsTheFullOne) {
+  ZoomIntoTheCornerAndCompare();
+}
 
 void LargeCloudByHand::ZoomIntoTheCornerAndCompare() {
   StopRotating();
