@@ -10,11 +10,16 @@
 #include "net/HttpSource.h"
 #include "net/WebAddress.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace stelvane {
 
 namespace {
+
+// The least a stream's cache keeps: a view is built of the nodes it holds, so it must hold at
+// least a node, whatever the setting (nodes of COPC files hold some hundred thousand points).
+constexpr std::uint64_t MinCacheBytes = std::uint64_t(64) << 20;
 
 // Takes decoded points nowhere: a load only fills the cache.
 class TNoSink : public TLazPointSink {
@@ -61,7 +66,8 @@ std::shared_ptr<TCopcStream> TCopcStream::Open(const std::string& FileName, std:
 }
 
 TCopcStream::TCopcStream(std::shared_ptr<TByteSource> Source, std::uint64_t CacheBytes)
-    : source(std::move(Source)), cacheBytes(CacheBytes != 0 ? CacheBytes : DefaultNodeCacheBytes()) {
+    : source(std::move(Source)),
+      cacheBytes(std::max(CacheBytes != 0 ? CacheBytes : DefaultNodeCacheBytes(), MinCacheBytes)) {
   // The reader takes the header from a stream at the file's start.
   input = std::make_unique<TInputBuffer>(*source);
   input->Fill(CopcProbeBytes);

@@ -26,7 +26,7 @@ class TCopcStream {
 public:
   // Opens FileName (a path or an http:// or https:// address) when it is a COPC file that can be
   // read at any place; null when it is some other file. Decoded nodes are kept up to CacheBytes
-  // (0: an eighth of the memory available). Throws as OpenCloud does.
+  // (0: an eighth of the memory available), and no less than 64 MB. Throws as OpenCloud does.
   static std::shared_ptr<TCopcStream> Open(const std::string& FileName, std::uint64_t CacheBytes);
   ~TCopcStream();
 
