@@ -1,7 +1,7 @@
 // Inspecting the generated tile (see BenchTile.h): the full draw in inks and in the colours of
 // the classes with no points hidden, with a class hidden and with a height range (per point
-// tests in the draw), and a pick at the picture's centre, with the index of boxes it searches
-// made once per cloud.
+// tests in the draw), and a pick at the picture's centre, which searches the boxes of the cloud's
+// runs, made with the cloud.
 #include "BenchTile.h"
 #include "formats/OpenPointCloud.h"
 #include "scene/StereoRenderer.h"
@@ -54,17 +54,14 @@ BENCHMARK(BM_TileDrawShown)
     ->UseRealTime();
 
 #ifdef STELVANE_BENCH_PICKING
-// A pick at the centre of the first view; range 0: 1 with a fresh index each time (the first
-// pick of a cloud), 0 with the index kept.
+// A pick at the centre of the first view.
 void BM_TilePick(benchmark::State& State) {
   Scene s;
   s.SetCloud(tile());
   ThreadPool threads(StereoRenderer::DefaultThreads());
-  ScenePicker kept;
+  ScenePicker picker;
   std::size_t found = 0;
   for (auto _ : State) {
-    ScenePicker fresh;
-    ScenePicker& picker = State.range(0) ? fresh : kept;
     found += picker
                  .Pick(s, RenderSettings{}, StereoRenderer::DefaultWidth, StereoRenderer::DefaultHeight, 600,
                        400, &threads)
@@ -72,7 +69,7 @@ void BM_TilePick(benchmark::State& State) {
   }
   State.counters["found"] = double(found) / double(State.iterations());
 }
-BENCHMARK(BM_TilePick)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TilePick)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 } // namespace

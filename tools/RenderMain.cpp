@@ -63,8 +63,21 @@ struct Viewer {
   bool FramesFailed = false;   // a frame could not be written: the rest are not tried
   std::string CloudFile;       // the opened cloud's file
   std::uint64_t CloudStep = 1; // and which of its points the cloud keeps
+  bool CloudByNodes = false;   // it holds a COPC file's nodes read for the point budget
   ScenePicker Picker;
 };
+
+// A draw, or an animation step with Turn: with a point budget, of what the window draws of that
+// view while it moves; of every point without one, or where the budget chose the file's nodes.
+void draw(const RenderOptions& Options, Viewer& V, bool Turn) {
+  if (Options.PointBudget == 0 || V.CloudByNodes || !V.Points.Cloud) {
+    Turn ? V.Renderer.Step(V.Points, Options.Settings) : V.Renderer.Draw(V.Points, Options.Settings);
+    return;
+  }
+  const auto budget = std::size_t(std::min<std::uint64_t>(Options.PointBudget, SIZE_MAX));
+  Turn ? V.Renderer.Step(V.Points, Options.Settings, budget)
+       : V.Renderer.Draw(V.Points, Options.Settings, budget);
+}
 
 // Opens File into the data set, saying so when only a sample of its points could be kept; a COPC
 // file for a point budget as the view its camera will have needs it.
@@ -82,6 +95,7 @@ void openCloud(const std::string& File, const RenderOptions& Options, Viewer& V)
   S.SetCloud(OpenCloudForView(File, StereoRenderer::DefaultHeight, limits, view, count, printWarning));
   V.CloudFile = File;
   V.CloudStep = count.ByNodes ? 0 : count.Step; // 0: the points are not in the file's order
+  V.CloudByNodes = count.ByNodes;
   viewCloud(Options.CloudView, S);
   if (count.Sampled()) {
     const std::string name = std::filesystem::path(File).filename().string();
@@ -158,7 +172,7 @@ void runAction(const RenderAction& Action, const RenderOptions& Options, Viewer&
     break;
   case RenderAction::Animate:
     for (int i = 0; i < Action.Count; ++i) {
-      V.Renderer.Step(S, Options.Settings);
+      draw(Options, V, true);
       writeFrame(Options, V);
     }
     V.PictureCurrent = Action.Count > 0;
@@ -183,7 +197,7 @@ bool writeOutputs(const RenderOptions& Options, Viewer& V) {
     ok = false;
   else if (!Options.OutputFile.empty() && V.FramesWritten == 0) {
     if (!V.PictureCurrent)
-      V.Renderer.Draw(S, Options.Settings);
+      draw(Options, V, false);
     ok = writePicture(V.Renderer.Picture(), FramePattern(Options.OutputFile).Name(0)) && ok;
   }
   printPicks(Options, V);

@@ -75,7 +75,9 @@ Settings, anywhere on the line, for the draw:
   --height-range LO,HI   draw only the opened cloud's points whose height (the file's Z, in its
                          units) is from LO to HI; either may be left out for no limit (,250)
   --point-budget N       of a COPC file, read only the octree's nodes of at most about N points
-                         (N >= 1): from the root down, those in view, largest on screen first
+                         (N >= 1): from the root down, those in view, largest on screen first;
+                         of any other file, draw what the viewer shows of that view while it
+                         moves: an even sample of about N of the points in view
   --cache-mb N           of a COPC file read by its nodes, keep at most N megabytes of decoded
                          nodes (N >= 1; default: an eighth of the memory available)
   --threads N            threads that share a draw (default: one per core; 1 draws on one thread);

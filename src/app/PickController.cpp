@@ -74,7 +74,6 @@ void PickController::CloudOpened(const std::string& FileName, std::uint64_t Step
   filter = PointFilter{};
   classesOf = nullptr;
   CloudReplaced();
-  picker.Prepare(form.Points, pool());
 }
 
 void PickController::CloudReplaced() {
@@ -99,10 +98,8 @@ void PickController::ClickAt(QPoint At) {
   form.Image1->setFocus(Qt::MouseFocusReason); // for M and Escape
   const double column = std::floor((At.x() - target.left()) * double(size.width()) / target.width());
   const double row = std::floor((At.y() - target.top()) * double(size.height()) / target.height());
-  if (!threads)
-    threads = std::make_unique<ThreadPool>(StereoRenderer::DefaultThreads());
   const auto hit = picker.Pick(form.Points, form.CurrentSettings(), form.Renderer->Width(),
-                               form.Renderer->Height(), column, row, threads.get());
+                               form.Renderer->Height(), column, row, pool());
   if (!hit)
     return;
   RunHandler([&] {

@@ -305,7 +305,7 @@ void TForm1::Button1Click() {
     Renderer->Draw(Points, CurrentSettings(), sample);
   }
   const auto drawn = Clock::now();
-  learnDrawSpeed(drawn - start, sample);
+  learnDrawSpeed(drawn - start, Renderer->CloudPointsDrawn());
   Image1->ShowFrame(Renderer->Picture(), Renderer->ChangedRects());
   Picking->ViewChanged();
   describePicture();
@@ -344,7 +344,8 @@ std::size_t TForm1::framePoints(double Share) const noexcept {
 }
 
 void TForm1::learnDrawSpeed(std::chrono::nanoseconds Took, std::size_t Sample) noexcept {
-  if (!Points.Cloud)
+  // A view that shows few of the cloud's points says little of the speed a point takes.
+  if (!Points.Cloud || Sample < MinimumSample / 10)
     return;
   const double drawn = double(std::min(Sample, Points.Cloud->Size()) + Points.SpherePoints.size());
   const double perPoint = double(Took.count()) / std::max(drawn, 1.0);
@@ -360,7 +361,7 @@ void TForm1::refinePicture() {
   const auto start = std::chrono::steady_clock::now();
   const std::size_t points = framePoints(RefineShareOfFrame);
   Renderer->Refine(Points, points);
-  learnDrawSpeed(std::chrono::steady_clock::now() - start, points);
+  learnDrawSpeed(std::chrono::steady_clock::now() - start, Renderer->CloudPointsDrawn());
   Image1->ShowFrame(Renderer->Picture(), Renderer->ChangedRects());
 }
 

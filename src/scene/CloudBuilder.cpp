@@ -1,9 +1,12 @@
 #include "scene/CloudBuilder.h"
 
 #include "common/HugePages.h"
+#include "common/ThreadPool.h"
+#include "common/UsableCores.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace stelvane {
 
@@ -187,6 +190,13 @@ CloudPoints CloudBuilder::Finish(const std::array<CentredAxis, 3>& Axes) {
     break;
   }
   cloud.summariseLooks();
+  {
+    // Large clouds on every core: a pool costs about a millisecond to start.
+    std::unique_ptr<ThreadPool> threads;
+    if (cloud.count >= (std::size_t(1) << 20))
+      threads = std::make_unique<ThreadPool>(UsableCores());
+    cloud.runs = CloudRuns(cloud, threads.get());
+  }
   CloudPoints done = std::move(cloud);
   cloud = CloudPoints{};
   capacity = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/CloudRuns.h"
 #include "scene/GridAxis.h"
 #include "scene/ScenePoint.h"
 
@@ -38,7 +39,7 @@ enum class CloudForm : std::uint8_t {
 class CloudPoints {
 public:
   // Points per sampling block of a dot draw; groups of whole polylines are at least this long.
-  static constexpr std::size_t BlockPoints = 256;
+  static constexpr std::size_t BlockPoints = CloudRuns::BlockPoints;
 
   std::size_t Size() const noexcept { return count; }
   CloudForm Form() const noexcept { return form; }
@@ -62,6 +63,8 @@ public:
 
   // Every point decoded.
   PointSet Decoded() const;
+  // Its runs of stored points with their boxes, made once with the cloud.
+  const CloudRuns& Runs() const noexcept { return runs; }
 
   // The PointAttribute bits point Index carries, and its class (0 where it has none).
   std::uint8_t HasAt(std::size_t Index) const noexcept {
@@ -117,6 +120,7 @@ private:
   std::vector<std::uint64_t> groups{0};
   std::uint8_t anyHas = 0;
   bool intensitiesDiffer = false;
+  CloudRuns runs;
 };
 
 } // namespace stelvane

@@ -12,7 +12,7 @@ namespace {
 
 // Whether any point of Box may land within Radius of the cursor. The boxes' corners land within
 // half a pixel of the exact projection, as every point inside does, hence one pixel more.
-bool mayHold(const PickIndex::Box& Box, const PickView& View, double Column, double Row, double Radius) {
+bool mayHold(const CloudRuns::Box& Box, const PickView& View, double Column, double Row, double Radius) {
   if (Box.Low[0] > Box.High[0])
     return false; // empty
   double x[8], y[8], z[8];
@@ -50,29 +50,29 @@ struct Best {
 
 } // namespace
 
-std::optional<PickedPoint> PickPoint(const CloudPoints& Cloud, const PickIndex& Index,
+std::optional<PickedPoint> PickPoint(const CloudPoints& Cloud, const CloudRuns& Runs,
                                      const CloudFilter& Filter, const PickView& View, double Column,
                                      double Row, double Radius, ThreadPool* Threads) {
-  const auto& groups = Index.Groups();
-  const auto& blocks = Index.Blocks();
+  const auto& groups = Runs.Groups();
+  const auto& blocks = Runs.Blocks();
   const int parts = Threads ? std::clamp(int(groups.size()), 1, Threads->Size()) : 1;
   std::vector<Best> found(static_cast<std::size_t>(parts));
   auto search = [&](int Part) {
     Best& best = found[std::size_t(Part)];
-    double x[PickIndex::BlockPoints], y[PickIndex::BlockPoints], z[PickIndex::BlockPoints];
-    PickPlace places[PickIndex::BlockPoints];
-    std::uint8_t placed[PickIndex::BlockPoints];
+    double x[CloudRuns::BlockPoints], y[CloudRuns::BlockPoints], z[CloudRuns::BlockPoints];
+    PickPlace places[CloudRuns::BlockPoints];
+    std::uint8_t placed[CloudRuns::BlockPoints];
     for (std::size_t g = groups.size() * std::size_t(Part) / std::size_t(parts),
                      gEnd = groups.size() * std::size_t(Part + 1) / std::size_t(parts);
          g < gEnd; ++g) {
       if (!mayHold(groups[g], View, Column, Row, Radius))
         continue;
-      for (std::size_t b = g * PickIndex::GroupBlocks;
-           b < std::min(blocks.size(), (g + 1) * PickIndex::GroupBlocks); ++b) {
+      for (std::size_t b = g * CloudRuns::GroupBlocks;
+           b < std::min(blocks.size(), (g + 1) * CloudRuns::GroupBlocks); ++b) {
         if (!mayHold(blocks[b], View, Column, Row, Radius))
           continue;
-        const std::size_t first = b * PickIndex::BlockPoints;
-        const std::size_t n = std::min(PickIndex::BlockPoints, Cloud.Size() - first);
+        const std::size_t first = b * CloudRuns::BlockPoints;
+        const std::size_t n = std::min(CloudRuns::BlockPoints, Cloud.Size() - first);
         Cloud.Coordinates(first, n, x, y, z);
         View.PlaceAll(x, y, z, int(n), places, placed);
         for (std::size_t i = 0; i < n; ++i) {

@@ -2,7 +2,6 @@
 
 #include "scene/CloudFilter.h"
 #include "scene/CloudPoints.h"
-#include "scene/PickIndex.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,7 +49,7 @@ inline constexpr double PickRadius = 5;
 // pixels; among those in the same ring of whole pixels around the cursor the nearest the viewer,
 // then the later record, as a draw lets it cover the others. None on background.
 // Threads share the search where given; the pick is the same for any number.
-std::optional<PickedPoint> PickPoint(const CloudPoints& Cloud, const PickIndex& Index,
+std::optional<PickedPoint> PickPoint(const CloudPoints& Cloud, const CloudRuns& Runs,
                                      const CloudFilter& Filter, const PickView& View, double Column,
                                      double Row, double Radius = PickRadius, ThreadPool* Threads = nullptr);
 

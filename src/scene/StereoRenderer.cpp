@@ -33,10 +33,12 @@
 #include "scene/BatchProjection.h"
 #include "scene/CloudFilter.h"
 #include "scene/CloudCamera.h"
+#include "scene/CloudOrder.h"
 #include "scene/ColourChoice.h"
 #include "scene/DepthSink.h"
 #include "scene/PointStyle.h"
 #include "scene/PolylinePen.h"
+#include "scene/RunsInView.h"
 #include "scene/StereoLayout.h"
 
 #include <algorithm>
@@ -104,77 +106,16 @@ struct InkSink {
   }
 };
 
-// Bits reversed: the order in which a sample takes a cloud's units.
-std::uint64_t reversed(std::uint64_t V) noexcept {
-  V = (V >> 1 & 0x5555555555555555u) | (V & 0x5555555555555555u) << 1;
-  V = (V >> 2 & 0x3333333333333333u) | (V & 0x3333333333333333u) << 2;
-  V = (V >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (V & 0x0F0F0F0F0F0F0F0Fu) << 4;
-  return __builtin_bswap64(V);
-}
-
-// The drawing order of an opened cloud's units (blocks of dots, or groups of whole polylines in
-// a line draw): position P is the unit whose number is P with its bits reversed, so that the
-// first 2^k positions take every 2^(Bits - k)-th unit and any prefix is spread evenly over the
-// whole cloud. Positions whose reversed number lies past the last unit take nothing.
-struct CloudOrder {
-  const CloudPoints* Cloud = nullptr;
-  bool Lines = false;
-  std::uint64_t Units = 0;
-  int Bits = 0;
-
-  CloudOrder() = default;
-  CloudOrder(const CloudPoints& C, bool AsLines)
-      : Cloud(&C), Lines(AsLines),
-        Units(AsLines ? C.LineGroups().size() : (C.Size() + CloudPoints::BlockPoints - 1) / CloudPoints::BlockPoints),
-        Bits(Units > 1 ? std::bit_width(Units - 1) : 0) {}
-
-  std::uint64_t Positions() const noexcept { return Cloud && Cloud->Size() > 0 ? std::uint64_t(1) << Bits : 0; }
-  // The points of the unit at position P; false when it takes none. With InOrder the units are
-  // taken in stored order instead, as a draw of all of them may: every unit is drawn anyway,
-  // and stored order reads memory in one stream.
-  bool Unit(std::uint64_t P, std::size_t& Begin, std::size_t& End, bool InOrder = false) const noexcept {
-    const std::uint64_t unit = InOrder ? P : Bits == 0 ? 0 : reversed(P) >> (64 - Bits);
-    if (unit >= Units)
-      return false;
-    if (Lines) {
-      const std::vector<std::uint64_t>& groups = Cloud->LineGroups();
-      Begin = std::size_t(groups[unit]);
-      End = unit + 1 < groups.size() ? std::size_t(groups[unit + 1]) : Cloud->Size();
-    } else {
-      Begin = std::size_t(unit) * CloudPoints::BlockPoints;
-      End = std::min(Cloud->Size(), Begin + CloudPoints::BlockPoints);
-    }
-    return true;
-  }
-  // About how many points Count positions take.
-  std::size_t PointsIn(std::uint64_t Count) const noexcept {
-    return Positions() == 0 ? 0 : std::size_t(static_cast<long double>(Cloud->Size()) * Count / Positions());
-  }
-  // The positions that take about Points points (at least one).
-  std::uint64_t PositionsFor(std::size_t Points) const noexcept {
-    if (Positions() == 0 || Points >= Cloud->Size())
-      return Positions();
-    const long double n = std::ceil(static_cast<long double>(Points) * Positions() / Cloud->Size());
-    return std::clamp<std::uint64_t>(std::uint64_t(n), 1, Positions());
-  }
-};
-
-// The share of the cloud's points that drawing-order positions 0 .. To - 1 of Order take; all
-// where there is no cloud.
-double drawnFraction(const CloudOrder& Order, std::uint64_t To) {
-  if (!Order.Cloud || Order.Cloud->Size() == 0)
-    return 1;
-  return double(Order.PointsIn(std::min(To, Order.Positions()))) / double(Order.Cloud->Size());
-}
-
 } // namespace
 
-// What of an opened cloud a draw takes: drawing-order positions From .. To - 1; and whether it
-// draws the point sets too (a refinement adds cloud points alone).
+// What of an opened cloud a draw takes: drawing-order positions From .. To - 1, of every unit
+// or of the blocks chosen for the view (InView); and whether it draws the point sets too (a
+// refinement adds cloud points alone).
 struct StereoRenderer::Share {
   std::uint64_t From = 0;
   std::uint64_t To = UINT64_MAX;
   bool PointSets = true;
+  bool InView = false;
 };
 
 struct StereoRenderer::Job {
@@ -253,21 +194,45 @@ void StereoRenderer::Step(Scene& S, const RenderSettings& Settings) {
 
 void StereoRenderer::Draw(const Scene& S, const RenderSettings& Settings, std::size_t SamplePoints) {
   sample(S, Settings, SamplePoints);
-  render<false>(setsOf(const_cast<Scene&>(S)), Settings, Share{0, shareTo, true});
+  render<false>(setsOf(const_cast<Scene&>(S)), Settings, Share{0, shareTo, true, inViewDrawn});
 }
 
 void StereoRenderer::Step(Scene& S, const RenderSettings& Settings, std::size_t SamplePoints) {
   if (S.Cloud)
     TurnView(S, StepDegrees);
   sample(S, Settings, SamplePoints);
-  render<true>(setsOf(S), Settings, Share{0, shareTo, true});
+  render<true>(setsOf(S), Settings, Share{0, shareTo, true, inViewDrawn});
 }
 
 void StereoRenderer::sample(const Scene& S, const RenderSettings& Settings, std::size_t Points) {
   keeping = false;
   shareTo = shareEnd = 0;
+  // Polylines keep the whole cloud's order: a block left out would cut the lines through it.
+  inViewDrawn = S.Cloud && sampleInView && !Settings.ConnectDots && chooseInView(S, Settings);
   if (S.Cloud)
-    shareTo = CloudOrder(*S.Cloud, Settings.ConnectDots).PositionsFor(Points);
+    shareTo = orderOf(*S.Cloud, Settings.ConnectDots).PositionsFor(Points);
+}
+
+CloudOrder StereoRenderer::orderOf(const CloudPoints& Cloud, bool Lines) const noexcept {
+  return CloudOrder(Cloud, Lines, inViewDrawn ? &inView : nullptr);
+}
+
+// The blocks whose dots may show in either eye's picture; false when all may. A colour draw keeps
+// the keys of dots centred up to its border outside the picture.
+bool StereoRenderer::chooseInView(const Scene& S, const RenderSettings& Settings) {
+  const bool keyed =
+      EffectiveColour(Settings.Colour, S.Cloud.get()) != ColourMode::Inks || Settings.Shade != Shading::None;
+  int reach = DotShape::MaxReach; // adaptive dots grow as the sample thins
+  if (Settings.Size != PointSize::Adaptive) {
+    reach = 0;
+    ShapeOf(Settings.Size).ForEachRun([&](int Dy, int From, int To) {
+      reach = std::max({reach, std::abs(Dy), std::abs(From), std::abs(To)});
+    });
+  }
+  if (keyed)
+    reach = std::max(reach, int(DepthImages::Border));
+  return !ChooseRunsInView(S.Cloud->Runs(), CloudProjection(S.Camera, Settings, width, height), width, height,
+                           reach, inView);
 }
 
 bool StereoRenderer::Refine(const Scene& S, std::size_t Points) {
@@ -276,22 +241,21 @@ bool StereoRenderer::Refine(const Scene& S, std::size_t Points) {
   if (Complete())
     return true;
   const RenderSettings settings = drawn;
-  const std::uint64_t to =
-      std::min(shareEnd, shareTo + CloudOrder(*S.Cloud, settings.ConnectDots).PositionsFor(Points));
+  const CloudOrder order = orderOf(*S.Cloud, settings.ConnectDots);
+  const std::uint64_t to = std::min(shareEnd, shareTo + order.PositionsFor(Points));
   const Pens carried = pen; // the pens a full draw leaves, whatever the refinement draws
   // A picture drawn without keeping its ink is drawn again, kept, with more, from the pens that
   // draw started from; a kept one takes the next units alone. Adaptive dots that shrink as the
   // picture fills in are inked afresh; depth keys keep only dots' centres, whatever their size.
   const bool inked =
       EffectiveColour(settings.Colour, S.Cloud.get()) == ColourMode::Inks && settings.Shade == Shading::None;
-  const CloudOrder order(*S.Cloud, settings.ConnectDots);
   const bool reshaped = settings.Size == PointSize::Adaptive && inked &&
-                        AdaptiveSize(drawnFraction(order, shareTo)) != AdaptiveSize(drawnFraction(order, to));
+                        AdaptiveSize(order.DrawnFraction(shareTo)) != AdaptiveSize(order.DrawnFraction(to));
   const bool again = !keeping || reshaped;
   if (again)
     pen = penBefore;
   keeping = true;
-  render<false>(setsOf(const_cast<Scene&>(S)), settings, Share{again ? 0 : shareTo, to, again});
+  render<false>(setsOf(const_cast<Scene&>(S)), settings, Share{again ? 0 : shareTo, to, again, inViewDrawn});
   shareTo = to;
   pen = carried;
   return Complete();
@@ -353,7 +317,7 @@ void StereoRenderer::render(const Sets& In, const RenderSettings& Asked, const S
     drawn = Settings;
   }
   if (cloud) {
-    job.Order = CloudOrder(*cloud, Settings.ConnectDots);
+    job.Order = CloudOrder(*cloud, Settings.ConnectDots, Cloud.InView ? &inView : nullptr);
     const CloudProjection projection(*In.Camera, Settings, width, height);
     job.CloudPlace = projection.Place;
     job.CloudView = projection.View;
@@ -364,11 +328,14 @@ void StereoRenderer::render(const Sets& In, const RenderSettings& Asked, const S
     if (Cloud.From == 0) {
       shareEnd = job.Order.Positions();
       shareTo = job.To;
+      inViewDrawn = Cloud.InView;
     }
+    cloudPointsDrawn = job.Order.PointsIn(job.To - job.From);
   } else if (sets) {
     shareTo = shareEnd = 0;
+    cloudPointsDrawn = 0;
   }
-  job.Shape = ShapeOf(Settings.Size, drawnFraction(job.Order, job.To));
+  job.Shape = ShapeOf(Settings.Size, job.Order.DrawnFraction(job.To));
   // A point of a polyline costs about as much as this many dots: its line is tens of pixels long.
   constexpr std::size_t LinePointWork = 8;
   std::size_t work = cloud ? job.Order.PointsIn(job.To - job.From) * (Settings.ConnectDots ? LinePointWork : 1) : 0;
@@ -595,6 +562,13 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
     if (all.Intensities)
       scales.IntensityLow = all.Intensities->Percentile(0.02),
       scales.IntensityHigh = all.Intensities->Percentile(0.98);
+    // Blocks a view leaves out count for the scales as in a full draw, which counts every point.
+    if (J.Order.Chosen) {
+      const ColourScales& whole = J.Order.Cloud->Runs().Scales();
+      scales.Top = whole.Top, scales.Bottom = whole.Bottom;
+      if (all.Intensities)
+        scales.IntensityLow = whole.IntensityLow, scales.IntensityHigh = whole.IntensityHigh;
+    }
     const PointPainter painter(Settings.Colour, plain, scales);
     // Records count the data set (or the opened cloud in its place), then the sphere set. A
     // refinement draws no point set, yet keys of the earlier draw name their points.

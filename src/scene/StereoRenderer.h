@@ -18,6 +18,7 @@
 namespace stelvane {
 
 struct ColourPart;
+struct CloudOrder;
 
 // The anaglyph renderer: draws both point sets as seen from the red and the cyan eye and merges the
 // two images, AND on white and OR on black, into one 24-bit picture. In a colour mode, or in another
@@ -47,17 +48,23 @@ public:
   void Step(Scene& S, const RenderSettings& Settings);
 
   // Draw and Step that take only an even sample of about SamplePoints of the scene's opened
-  // cloud (all its points when it has no more): the cloud's points in blocks, whole polylines
-  // when they are drawn as lines, taken in an order that spreads every prefix evenly over the
-  // whole cloud. The other sets are drawn in full. The same sample on every draw of the cloud.
+  // cloud (all its points when it has no more): of the blocks of dots whose boxes may show in
+  // the picture, or of whole polylines over the whole cloud when they are drawn as lines, taken
+  // in an order that spreads every prefix evenly over them. The other sets are drawn in full.
+  // The same sample on every draw of the same view.
   void Draw(const Scene& S, const RenderSettings& Settings, std::size_t SamplePoints);
   void Step(Scene& S, const RenderSettings& Settings, std::size_t SamplePoints);
   // Adds about Points more of the cloud, in the same order and with the same settings, to the
   // picture of the last draw, which must have been of S (its cloud and camera as they are
-  // now). Once every point is in, the picture is exactly what a full draw of it gives. True then.
+  // now). Once every point of the sample's blocks is in, the picture is exactly what a full draw
+  // of it gives. True then.
   bool Refine(const Scene& S, std::size_t Points);
-  // Whether the picture shows every point of the scene it drew.
+  // Whether the picture shows every point of the scene it drew that can show.
   bool Complete() const noexcept { return shareTo >= shareEnd; }
+  // The points of the opened cloud the last draw or refinement took.
+  std::size_t CloudPointsDrawn() const noexcept { return cloudPointsDrawn; }
+  // Off: a sample spreads over the whole cloud, however little of it the view shows. On at first.
+  void SetSampleInView(bool On) noexcept { sampleInView = On; }
 
   // The merged picture of the last draw: Width() x Height() pixels of 24-bit colour (with PixelTop
   // in the top byte), white before the first draw; twice as wide or as high in the side-by-side,
@@ -109,6 +116,8 @@ private:
   template <bool Turn> void drawEyes(const Job& J, const RenderSettings& Settings);
   TBitmap& nextFormatted(int Width, int Height);
   void sample(const Scene& S, const RenderSettings& Settings, std::size_t Points);
+  bool chooseInView(const Scene& S, const RenderSettings& Settings);
+  CloudOrder orderOf(const CloudPoints& Cloud, bool Lines) const noexcept;
   void keepInk(int Parts);
 
   int width;
@@ -139,6 +148,10 @@ private:
   // polylines) at drawing-order positions 0 .. shareTo - 1 of shareEnd.
   std::uint64_t shareTo = 0;
   std::uint64_t shareEnd = 0;
+  bool sampleInView = true;
+  bool inViewDrawn = false;          // the units are the blocks of inView
+  std::vector<std::uint32_t> inView; // the blocks the sampled view may show, in stored order
+  std::size_t cloudPointsDrawn = 0;
   // Refining: the picture's ink and depth keys are kept from draw to draw, and grow.
   bool keeping = false;
   bool depthKept = false; // the depth pictures hold keys a kept draw left

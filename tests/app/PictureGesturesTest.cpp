@@ -92,6 +92,46 @@ TEST_F(Gestures, ADragTurnsAnOpenedCloudsViewAndAtRestItsPictureBecomesTheFullOn
   EXPECT_EQ(form.Points.Cloud->Decoded(), stored);
 }
 
+// The wheel zooms 8x toward a corner of a large scanned cloud: the moving picture's sample is of
+// the blocks in view, so that it shows far more there than a sample of as many points spread
+// over the whole cloud, and at rest it is the full picture.
+TEST_F(Gestures, AMovingPictureZoomedIntoACornerDrawsTheBlocksInView) {
+  CloudBuilder builder({TGridAxis(1, 0), TGridAxis(1, 0), TGridAxis(1, 0)});
+  std::uint32_t noise = 1;
+  for (int i = 0; i < 3000000; ++i) { // rows of 2000 points, to and fro, as a scanner writes them
+    noise = noise * 1664525u + 1013904223u;
+    ScenePoint head;
+    head.PenUp = i == 0;
+    const int row = i / 2000, column = row % 2 ? 1999 - i % 2000 : i % 2000;
+    builder.AddSteps(head, 2 * column, std::int32_t(noise >> 26), row);
+  }
+  form.Points.SetCloud(std::make_shared<const CloudPoints>(
+      builder.Finish({CentredAxis{2000, 0.15L}, CentredAxis{32, 1}, CentredAxis{-750, 0.3L}})));
+  form.Renderer->SetThreads(1);
+  const QPoint corner = form.Image1->PictureRect().topLeft() + QPoint(350, 230);
+  for (int notch = 0; notch < 12; ++notch) {
+    QWheelEvent event(corner, form.Image1->mapToGlobal(corner), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form.Image1, &event);
+  }
+  ASSERT_DOUBLE_EQ(form.Points.Camera.Zoom, 8);
+  const std::size_t drawn = form.Renderer->CloudPointsDrawn();
+  EXPECT_LT(drawn, form.Points.Cloud->Size() / 8);
+  StereoRenderer spread;
+  spread.SetSampleInView(false);
+  spread.Draw(form.Points, form.CurrentSettings(), drawn);
+  const QImage shown = form.Image1->Picture();
+  std::size_t inShown = 0, inSpread = 0;
+  for (int y = 0; y < 800; ++y)
+    for (int x = 0; x < 1200; ++x) {
+      inShown += (shown.pixel(x, y) & 0xFFFFFFu) != clWhite;
+      inSpread += spread.Picture().Pixel(x, y) != clWhite;
+    }
+  EXPECT_GT(inShown, 3 * inSpread);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.Renderer->Complete(); }, 20000));
+  expectShown(form.CurrentSettings());
+}
+
 TEST_F(Gestures, UpAndDownDragMovesTheTiltSliderHalfADegreePerPixelWithinItsRange) {
   showSphereAndCube();
   const PointSet sphere = form.Points.SpherePoints;

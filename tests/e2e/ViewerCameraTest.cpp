@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 
 #include <cmath>
+#include <thread>
 
 namespace stelvane::e2e {
 namespace {
@@ -96,6 +97,58 @@ TEST_F(CameraByHand, RightDragPansAndTheWheelZoomsTowardTheCursor) {
   }
   EXPECT_TRUE(pictures[0] != pictures[1]) << "the wheel zooms toward the cursor, not the centre";
   EXPECT_TRUE(pictures[0] != panned);
+}
+
+// A large tile scanned in rows, to and fro, larger than a frame draws: zoomed 8x into a corner,
+// the window draws the blocks in view while the wheel turns, and at rest exactly the full
+// picture of that view.
+class LargeCloudByHand : public CameraByHand {
+protected:
+  std::vector<std::string> ViewerArguments() override {
+    constexpr int rows = 1250, across = 2000;
+    std::string ply = "ply\nformat binary_little_endian 1.0\nelement vertex " +
+                      std::to_string(rows * across) +
+                      "\nproperty float x\nproperty float y\nproperty float z\nend_header\n";
+    std::uint32_t noise = 7;
+    for (int row = 0; row < rows; ++row)
+      for (int k = 0; k < across; ++k) {
+        noise = noise * 1664525u + 1013904223u;
+        const float xyz[3] = {float(row % 2 ? across - 1 - k : k), float(row) * 1.6f, float(noise >> 28)};
+        ply.append(reinterpret_cast<const char*>(xyz), sizeof xyz);
+      }
+    file = WriteFile("large.ply", ply);
+    return {file.string()};
+  }
+};
+
+TEST_F(LargeCloudByHand, ZoomedIntoACornerItsPictureAtRestIsTheFullOne) {
+  StopRotating();
+  model.SetCloud(
+      std::make_shared<const CloudPoints>(OpenCloud(file.string(), StereoRenderer::DefaultHeight)));
+  // Ctrl+1, the top view, sets the turn the animation may have changed before it stopped; until
+  // the file is read it finds no cloud to show so.
+  top.Tilt = -90;
+  const TBitmap first = Rendered();
+  for (int tries = 0; tries < 40 && ImagePixels() != first; ++tries) {
+    X().PressKey(XK_1, false, true);
+    std::this_thread::sleep_for(500ms);
+  }
+  ExpectImage(first);
+  std::size_t corner = 0; // the point drawn nearest the picture's top left
+  for (std::size_t i = 0; i < model.Cloud->Size(); i += 97)
+    corner = DrawnAt(i)[0] + DrawnAt(i)[1] < DrawnAt(corner)[0] + DrawnAt(corner)[1] ? i : corner;
+  // Just outside the corner, where no point lies under the cursor to zoom about.
+  const std::array<double, 2> at = DrawnAt(corner);
+  for (int notch = 0; notch < 12; ++notch)
+    WheelAt({at[0] - 10, at[1] - 10}, WheelAway);
+  EXPECT_NEAR(model.Camera.Zoom, 8, 1e-9);
+  const TBitmap zoomed = Rendered();
+  int inked = 0;
+  for (int y = 0; y < zoomed.Height(); ++y)
+    for (int x = 0; x < zoomed.Width(); ++x)
+      inked += zoomed.Pixel(x, y) != clWhite;
+  EXPECT_GT(inked, zoomed.Width() * zoomed.Height() / 4) << "the corner fills much of the picture";
+  ExpectImage(zoomed);
 }
 
 } // namespace

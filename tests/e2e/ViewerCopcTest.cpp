@@ -66,6 +66,8 @@ TEST_F(ZoomIntoACopcFile, TheWheelBringsTheNodesOfTheNewView) {
   for (int notch = 0; notch < 12; ++notch)
     X().Click(x, y, 4); // away from the person: in
 
+  // A slow build may take longer than the steady second to start the new view's load.
+  WaitUntil([&] { return shownPoints() != first; });
   const std::uint64_t zoomed = steadyCount();
   EXPECT_GT(zoomed, first) << MainWindowTitle(); // the budget went where the camera looks
   EXPECT_LE(zoomed, std::uint64_t(pointLimit));

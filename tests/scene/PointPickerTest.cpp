@@ -33,7 +33,7 @@ ScenePoint point(double X, double Y, double Z, std::uint8_t Class = 2) {
 std::optional<std::size_t> pickIn(const PointSet& Points, double Column, double Row,
                                   const PointFilter& Filter = {}) {
   const CloudPoints cloud = CloudOfPoints(Points);
-  const auto picked = PickPoint(cloud, PickIndex(cloud), CloudFilter(cloud, Filter), TopView{}, Column, Row);
+  const auto picked = PickPoint(cloud, CloudRuns(cloud), CloudFilter(cloud, Filter), TopView{}, Column, Row);
   return picked ? std::optional<std::size_t>(picked->Index) : std::nullopt;
 }
 
@@ -85,7 +85,7 @@ TEST(PointPickerTest, IndexFindsWhatAFullSearchFinds) {
       points.push_back(point(column * 3 - 450 + jitter(random), row * 6 - 360, jitter(random) * 20));
   const CloudPoints cloud = CloudOfPoints(points);
   ThreadPool threads(5);
-  const PickIndex index(cloud, &threads);
+  const CloudRuns index(cloud, &threads);
   RenderSettings settings;
   settings.Tilt = 30;
   CloudCamera camera;

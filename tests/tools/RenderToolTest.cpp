@@ -376,6 +376,29 @@ TEST_F(RenderToolTest, APickOfACopcFileReadByItsNodesTellsTheDrawnPoint) {
   EXPECT_EQ(run(budget + " --cache-mb 1 --dump-points - --file-coordinates").Out, dump.Out);
 }
 
+// A point budget for a file of any other kind draws what the viewer shows of that view while it
+// moves: the sample of the points in view, the library's picture for that budget.
+TEST_F(RenderToolTest, APointBudgetDrawsTheMovingViewsSampleOfAnyFile) {
+  std::ofstream grid(dir / "grid.csv");
+  for (int row = 0; row < 100; ++row)
+    for (int column = 0; column < 400; ++column)
+      grid << (row % 2 ? 399 - column : column) << ',' << row * 4 << ',' << (row * column) % 11 << '\n';
+  grid.close();
+  const std::string file = (dir / "grid.csv").string();
+  const std::string png = (dir / "budget.png").string();
+  const RunResult r = run("--open '" + file + "' --zoom 4 --point-budget 3000 --output '" + png + "'");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+
+  stelvane::Scene scene;
+  scene.SetCloud(std::make_shared<const stelvane::CloudPoints>(stelvane::OpenCloud(file, 800)));
+  scene.Camera.Zoom = 4;
+  stelvane::StereoRenderer renderer;
+  renderer.Draw(scene, stelvane::RenderSettings{}, 3000);
+  EXPECT_FALSE(renderer.Complete());
+  EXPECT_LE(renderer.CloudPointsDrawn(), 3000u + 256u);
+  expectPicture(png, renderer.Picture());
+}
+
 // A point limit, anywhere on the line, keeps an evenly spread sample of each opened file and says
 // so in one line; the picture is the library's for the same limit.
 TEST_F(RenderToolTest, MaxPointsOpensASampleAndSaysSo) {
