@@ -17,10 +17,6 @@ namespace stelvane {
 
 namespace {
 
-// The least a stream's cache keeps: a view is built of the nodes it holds, so it must hold at
-// least a node, whatever the setting (nodes of COPC files hold some hundred thousand points).
-constexpr std::uint64_t MinCacheBytes = std::uint64_t(64) << 20;
-
 // Takes decoded points nowhere: a load only fills the cache.
 class TNoSink : public TLazPointSink {
 public:
