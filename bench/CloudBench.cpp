@@ -130,7 +130,7 @@ void BM_TileMovingColourFrame(benchmark::State& State) {
     renderer.Step(s, settings, std::size_t(State.range(0)));
   State.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_TileMovingColourFrame)->Arg(1000000)->Arg(2000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TileMovingColourFrame)->Arg(1000000)->Arg(2000000)->Arg(4000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The view stops: from the moving frame's sample to the exact full picture, a frame's worth of
 // range(0) points at a time, as the window's timer refines it.

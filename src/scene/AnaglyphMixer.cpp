@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace stelvane {
 
@@ -146,10 +149,35 @@ void AnaglyphMixer::MixRow(const TColor* Left, const TColor* Right, TColor* Out,
   for (int i = 0; i < Count; ++i) {
     if (Left[i] != lastLeft || Right[i] != lastRight) {
       lastLeft = Left[i], lastRight = Right[i];
-      last = (*this)(lastLeft, lastRight);
+      last = mix(lastLeft, lastRight);
     }
     Out[i] = last;
   }
+}
+
+TColor AnaglyphMixer::mix(TColor Left, TColor Right) const noexcept {
+#if defined(__SSE2__)
+  // The six contributions summed in one vector each, exactly as operator() sums them.
+  const auto part = [&](int Input, TColor C) {
+    const int shift = 16 - 8 * (Input % 3);
+    return _mm_loadu_si128(
+        reinterpret_cast<const __m128i*>(parts[std::size_t(Input)][(C >> shift) & 0xFFu].Out));
+  };
+  const __m128i sum =
+      _mm_add_epi32(_mm_add_epi32(_mm_add_epi32(part(0, Left), part(1, Left)), part(2, Left)),
+                    _mm_add_epi32(_mm_add_epi32(part(3, Right), part(4, Right)), part(5, Right)));
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi32(One);
+  const __m128i low = _mm_andnot_si128(_mm_cmplt_epi32(sum, zero), sum);
+  const __m128i over = _mm_cmpgt_epi32(low, one);
+  const __m128i clipped =
+      _mm_srli_epi32(_mm_or_si128(_mm_and_si128(over, one), _mm_andnot_si128(over, low)), 2);
+  alignas(16) std::int32_t at[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(at), clipped);
+  const Encoding& e = *encoded;
+  return RGB(e[std::size_t(at[0])], e[std::size_t(at[1])], e[std::size_t(at[2])]);
+#else
+  return (*this)(Left, Right);
+#endif
 }
 
 } // namespace stelvane

@@ -43,6 +43,8 @@ private:
   struct Contribution {
     std::int32_t Out[4];
   };
+  // operator() in vector instructions.
+  TColor mix(TColor Left, TColor Right) const noexcept;
   std::uint8_t encode(std::int32_t Sum) const noexcept {
     return (*encoded)[std::size_t(Sum < 0 ? 0 : Sum > One ? One : Sum) >> 2];
   }

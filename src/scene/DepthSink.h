@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 namespace stelvane {
 
@@ -23,6 +24,7 @@ struct alignas(128) ColourPart {
   SplatBins Bins;
   int FirstRow = std::numeric_limits<int>::max();
   int LastRow = std::numeric_limits<int>::min();
+  bool Lines = false; // whether it drew line keys
 
   // Ready for a draw of Mode on a picture Height rows high, with bins when Binned.
   void Reset(ColourMode Mode, int Height, bool Binned) {
@@ -30,6 +32,7 @@ struct alignas(128) ColourPart {
     Bottom = -std::numeric_limits<double>::infinity();
     FirstRow = std::numeric_limits<int>::max();
     LastRow = std::numeric_limits<int>::min();
+    Lines = false;
     if (Binned)
       Bins.Reset(Height);
     if (Mode == ColourMode::Intensity) {
@@ -44,20 +47,32 @@ struct alignas(128) ColourPart {
   }
 };
 
-// Draws the waiting dots with their paint values, on a brush no other thread shares.
-inline void DrawSplats(const std::vector<Splat>& Splats, const DepthImages::Brush<false>& Images) noexcept {
-  for (const Splat& s : Splats) {
-    Images.DotWithValue(DepthImages::RedEye, s.RedColumn, s.Row, s.Key, s.Value);
-    Images.DotWithValue(DepthImages::CyanEye, s.CyanColumn, s.Row, s.Key, s.Value);
+// Draws band B's waiting dots with their paint values into the centre rows Rows[Eye][R] of a
+// picture Width wide that no other thread draws into.
+inline void DrawSplats(const SplatBins& Bins, std::size_t B,
+                       const DepthImages::CentreRow (&Rows)[2][SplatBins::BandRows], int Width) noexcept {
+  constexpr int Border = DepthImages::Border;
+  for (const Splat& s : Bins.Band(B)) {
+    const int row = s.RowInBand();
+    // A column just outside the border shows nothing: the pushing sink kept it for one eye alone.
+    const auto draw = [&](int Eye, int X) {
+      if (unsigned(X + Border) < unsigned(Width + 2 * Border)) {
+        const DepthImages::CentreRow& r = Rows[Eye][row];
+        DepthImages::Brush<false>::DotWithValueAt(r.Keys + Border + X, r.Values + Border + X, s.Key, s.Value);
+      }
+    };
+    draw(DepthImages::RedEye, s.RedColumn());
+    draw(DepthImages::CyanEye, s.CyanColumn());
   }
 }
 
-// Draws the waiting dots without their values, on a brush other threads may share.
+// Draws band B's waiting dots without their values, on a brush other threads may share.
 template <bool Shared>
-void DrawSplatKeys(const std::vector<Splat>& Splats, const DepthImages::Brush<Shared>& Images) noexcept {
-  for (const Splat& s : Splats) {
-    Images.Dot(DepthImages::RedEye, s.RedColumn, s.Row, s.Key);
-    Images.Dot(DepthImages::CyanEye, s.CyanColumn, s.Row, s.Key);
+void DrawSplatKeys(const SplatBins& Bins, std::size_t B, const DepthImages::Brush<Shared>& Images) noexcept {
+  const int top = SplatBins::BandTop(B);
+  for (const Splat& s : Bins.Band(B)) {
+    Images.Dot(DepthImages::RedEye, s.RedColumn(), top + s.RowInBand(), s.Key);
+    Images.Dot(DepthImages::CyanEye, s.CyanColumn(), top + s.RowInBand(), s.Key);
   }
 }
 
@@ -65,9 +80,10 @@ void DrawSplatKeys(const std::vector<Splat>& Splats, const DepthImages::Brush<Sh
 // pictures. A line's pixels take the key of the point it runs to. Dots go into the part's bins
 // where it has them, to be drawn band by band with their paint values after every thread has
 // projected its points; a part that holds Held dots draws their keys at once. The values are
-// written only there, where one thread owns the pixels, and only before any other write that
-// could follow: a value beside a key is that key's, and a key drawn without one finds
-// UnknownValue there, which sends the painter to the point itself.
+// written only there, where one thread owns the pixels, after every key drawn without one; and
+// a key drawn without one leaves UnknownValue beside it where it wins, even over a value an
+// earlier draw kept. So a value beside a key is that key's, or UnknownValue, which sends the
+// painter to the point itself.
 template <bool Shared> struct DepthSink {
   static constexpr bool NeedsLooks = true;
   DepthImages::Brush<Shared> Images;
@@ -91,6 +107,26 @@ template <bool Shared> struct DepthSink {
   float depth(double Y, double Z) const noexcept { return float(ScreenDistance - (Y * Cos + Z * Sin)); }
   // Records count over both sets; no cloud that fits in memory reaches 2^32 of them.
   static std::uint32_t record(std::size_t Record) noexcept { return std::uint32_t(Record); }
+
+  // The paint values of Count points, the mode chosen once for them all.
+  void valuesOf(const ScenePoint* Points, int Count, bool InDataSet, std::uint32_t* Out) const noexcept {
+    const auto each = [&](auto Mode) {
+      for (int k = 0; k < Count; ++k)
+        Out[k] = PointPainter::ValueOf(Mode, Points[k], InDataSet);
+    };
+    switch (Mode) {
+    case ColourMode::Rgb:
+      return each(std::integral_constant<ColourMode, ColourMode::Rgb>{});
+    case ColourMode::Intensity:
+      return each(std::integral_constant<ColourMode, ColourMode::Intensity>{});
+    case ColourMode::Height:
+      return each(std::integral_constant<ColourMode, ColourMode::Height>{});
+    case ColourMode::Class:
+      return each(std::integral_constant<ColourMode, ColourMode::Class>{});
+    default:
+      return each(Mode);
+    }
+  }
 
   void Count(const ScenePoint* Points, std::size_t N) const noexcept {
     if (Mode == ColourMode::Height) {
@@ -119,6 +155,13 @@ template <bool Shared> struct DepthSink {
 
   void Dots(const ProjectedBatch& B, int Count, std::size_t Record, const ScenePoint* Points,
             bool InDataSet) const noexcept {
+    // The batch's keys and paint values first, in straight loops that run in vector instructions.
+    alignas(64) std::uint64_t keys[ProjectedBatch::Size];
+    alignas(64) std::uint32_t values[ProjectedBatch::Size];
+    for (int k = 0; k < Count; ++k)
+      keys[k] = DepthImages::Key(depth(B.Y[k], B.Z[k]), record(Record + std::size_t(k)));
+    if (Binned)
+      valuesOf(Points, Count, InDataSet, values);
     int first = std::numeric_limits<int>::max(), last = std::numeric_limits<int>::min();
     std::size_t pushed = 0;
     for (int k = 0; k < Count; ++k) {
@@ -129,20 +172,20 @@ template <bool Shared> struct DepthSink {
         continue; // nothing of it shows
       first = std::min(first, row);
       last = std::max(last, row);
-      const std::uint64_t key = DepthImages::Key(depth(B.Y[k], B.Z[k]), record(Record + std::size_t(k)));
       if (!Binned) {
-        Images.Dot(DepthImages::RedEye, red, row, key);
-        Images.Dot(DepthImages::CyanEye, cyan, row, key);
+        Images.Dot(DepthImages::RedEye, red, row, keys[k]);
+        Images.Dot(DepthImages::CyanEye, cyan, row, keys[k]);
         continue;
       }
-      Part->Bins.Push(key, PointPainter::ValueOf(Mode, Points[k], InDataSet), row, red, cyan);
+      Part->Bins.Push(keys[k], values[k], row, red, cyan);
       ++pushed;
     }
     // Counted a batch at a time: a count in memory raised on every dot would chain each dot's
     // store to the next one's load.
     if (pushed > 0 && Part->Bins.Counted(pushed) >= Held) [[unlikely]] {
+      Part->Bins.Seal();
       for (std::size_t b = 0; b < Part->Bins.Bands(); ++b)
-        DrawSplatKeys(Part->Bins.Band(b), Images);
+        DrawSplatKeys(Part->Bins, b, Images);
       Part->Bins.Clear();
     }
     if (first <= last)
@@ -153,6 +196,7 @@ template <bool Shared> struct DepthSink {
     Images.Pixel(DepthImages::RedEye, At.Red.X, At.Red.Y, key);
     Images.Pixel(DepthImages::CyanEye, At.Cyan.X, At.Cyan.Y, key);
     Part->DrewRows(At.Red.Y, At.Red.Y);
+    Part->Lines = true;
   }
   void Segment(const ScenePoint& P, const EyePens& From, const EyePens& To,
                std::size_t Record) const noexcept {
@@ -161,6 +205,7 @@ template <bool Shared> struct DepthSink {
     Images.Line(DepthImages::CyanEye, From.Cyan.X, From.Cyan.Y, To.Cyan.X, To.Cyan.Y, key);
     // Both eyes' ends share their rows.
     Part->DrewRows(std::min(From.Red.Y, To.Red.Y), std::max(From.Red.Y, To.Red.Y));
+    Part->Lines = true;
   }
   void WideSegment(const ScenePoint& P, const WideStereoPixel& From, const WideStereoPixel& To,
                    std::size_t Record) const noexcept {
@@ -172,6 +217,7 @@ template <bool Shared> struct DepthSink {
           std::clamp<std::int64_t>(Row, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     };
     Part->DrewRows(row(std::min(From.Row, To.Row)), row(std::max(From.Row, To.Row)));
+    Part->Lines = true;
   }
 };
 

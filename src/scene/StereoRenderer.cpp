@@ -17,8 +17,11 @@
 // every point.
 // Colour pictures take the same passes with another sink: each point raises a depth key at its
 // pixels in both eyes' pictures, the largest key (the nearest point, then the later record)
-// wins whatever the order, and a second pass turns the keys of each row into colours and places
-// the two eyes' rows as the stereo format says.
+// wins whatever the order. Dots wait in bins by band of rows; then each thread draws the bands
+// of its own rows and, as soon as a row's neighbours are in, turns the row's keys into colours
+// and places the two eyes' rows as the stereo format says, while they are still in cache (its
+// dots' centres in a few rows that it reuses down the picture, where it can); the rows next to
+// another thread's follow once every band is in.
 // An opened cloud is never written: each part decodes its share of the cloud a batch at a time
 // into a copy, placed by the cloud's camera (one 3x3 matrix and an offset that hold its turn, zoom,
 // pan and the tilt); points at or behind the eyes' depth are left out. Its points come in units
@@ -31,11 +34,12 @@
 #include "common/UsableCores.h"
 #include "scene/Animation.h"
 #include "scene/BatchProjection.h"
-#include "scene/CloudFilter.h"
 #include "scene/CloudCamera.h"
+#include "scene/CloudFilter.h"
 #include "scene/CloudOrder.h"
 #include "scene/ColourChoice.h"
 #include "scene/DepthSink.h"
+#include "scene/NearestKeys.h"
 #include "scene/PointStyle.h"
 #include "scene/PolylinePen.h"
 #include "scene/RunsInView.h"
@@ -516,15 +520,24 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
         keptColour->Reset(Settings.Colour, height, false);
       depthKept = true;
     }
-    // Dots wait in bins unless the picture is too large for their 16-bit places.
-    const bool binned = width <= 32000 && height <= 32000;
+    // Dots wait in bins unless the picture is too wide for their places. When the threads can
+    // hold every dot of the draw, and no keys are kept for the next, each thread's centres go
+    // into rings of rows that stay in cache, but for the rows next to another thread's.
+    const bool binned = width <= SplatBins::MaxWidth;
+    const std::size_t dots = J.Total + (J.Order.Cloud ? J.Order.PointsIn(J.To - J.From) : 0);
+    const bool ringed = binned && !keeping && dots <= heldDots * std::size_t(J.Parts);
+    if (ringed)
+      depth->MakeRings(threads);
     for (ColourPart& part : colourParts)
       part.Reset(Settings.Colour, height, binned);
     auto drawJob = [&]<bool Shared>(int Part) {
       drawPart<Turn>(J, Part,
                      DepthSink<Shared>{depth->Draw<Shared>(), J.View.View.ScreenDistance, J.View.Sin,
                                        J.View.Cos, Settings.Colour, &colourParts[std::size_t(Part)], binned,
-                                       heldDots, width, height});
+                                       ringed ? std::numeric_limits<std::size_t>::max() : heldDots, width,
+                                       height});
+      if (binned)
+        colourParts[std::size_t(Part)].Bins.Seal();
     };
     auto sharedJob = [&](int Part) { drawJob.template operator()<true>(Part); };
     auto aloneJob = [&](int Part) { drawJob.template operator()<false>(Part); };
@@ -534,25 +547,13 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
       pool->Run(1, aloneJob);
 
     const std::span<ColourPart> parts(colourParts.data(), std::size_t(J.Parts));
-    if (binned) {
-      // The bins band by band: a dot writes only its centre, which lies in its own band, so the
-      // threads that draw different bands share no pixel and need no atomic writes.
-      const int bands = int(parts[0].Bins.Bands());
-      auto bandJob = [&](int Part) {
-        const DepthImages::Brush<false> images = depth->Draw<false>();
-        for (int band = bands * Part / threads, end = bands * (Part + 1) / threads; band < end; ++band)
-          for (const ColourPart& part : parts)
-            DrawSplats(part.Bins.Band(std::size_t(band)), images);
-      };
-      pool->Run(threads, bandJob);
-    }
-
     // A kept picture's scales are those of every point it holds.
     ColourPart& all = keeping ? *keptColour : parts[0];
     for (const ColourPart& part : keeping ? parts : parts.subspan(1)) {
       all.Top = std::min(all.Top, part.Top);
       all.Bottom = std::max(all.Bottom, part.Bottom);
       all.DrewRows(part.FirstRow, part.LastRow);
+      all.Lines = all.Lines || part.Lines;
       if (all.Intensities)
         all.Intensities->Merge(*part.Intensities);
     }
@@ -586,65 +587,86 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
     };
     constexpr int Border = DepthImages::Border;
     static_assert(DotShape::MaxReach <= Border);
+    static_assert(NearestKeys::UnknownValue == DepthImages::UnknownValue);
+    using CentreRow = DepthImages::CentreRow;
+    // Each thread draws the bands of its own rows and makes each row as soon as the centre rows
+    // it needs are in, while they are still in the processor's cache; a band's dots write only
+    // their centres, which lie in the band, so no two threads share a pixel. The rows near a
+    // thread's edges need another's centres too, and wait for all the bands.
+    constexpr int BandRows = SplatBins::BandRows;
+    const int bandCount = binned ? int(parts[0].Bins.Bands()) : 0;
+    const auto firstBand = [&](int Part) {
+      return Part == 0         ? 0
+             : Part == threads ? bandCount
+                               : std::clamp((partRow(Part) + Border) / BandRows, 0, bandCount);
+    };
+    // The first centre row that part Part draws (without bins, all are drawn already).
+    const auto drawnTop = [&](int Part) {
+      if (binned)
+        return SplatBins::BandTop(std::size_t(firstBand(Part)));
+      return Part == 0 ? -Border : Part == threads ? height + Border : partRow(Part);
+    };
+    struct Rows {
+      int From;
+      int To;
+    };
+    // The rows a part makes as it draws: those whose centre rows all lie in its own bands, in
+    // whole groups of the rows placed together.
+    const auto innerRows = [&](int Part) {
+      const int from = partRow(Part), to = partRow(Part + 1);
+      if (!binned)
+        return Rows{from, to};
+      const int first =
+          std::min(to, (std::max(from, drawnTop(Part) + Border) + together - 1) / together * together);
+      const int last = std::min(to, drawnTop(Part + 1) - Border) / together * together;
+      return Rows{first, std::max(first, last)};
+    };
+    // Where centre row Y of Eye's picture lies while thread Part draws.
+    const auto centreRow = [&](int Part, int Eye, int Y) -> CentreRow {
+      if (ringed) {
+        const Rows inner = innerRows(Part);
+        if (Y >= inner.From + Border && Y < inner.To - Border)
+          return depth->RingRow(Part, Eye, Y);
+      }
+      return depth->Centres(Eye, Y);
+    };
+    // Only a draw with lines, or keys kept from one, holds line keys: else they are all 0.
+    const bool lineKeys = all.Lines;
     // The largest of a row's line keys and the centre keys of the dots whose shape covers each
     // pixel: the plus by heart, other shapes run by run. The line keys are cleared here, the
     // centre keys once no row needs them.
-    auto bestKeysOf = [&](int Eye, int Y, std::uint64_t* Best, std::uint32_t* BestValue) {
+    // Without lines and kept keys, every centre key a ringed draw wins by has its value.
+    const bool valuesKnown = ringed && !lineKeys;
+    auto bestKeysOf = [&](int Part, int Eye, int Y, std::uint64_t* Best, std::uint32_t* BestValue) {
       std::uint64_t* const lines = depth->Row(Eye, Y);
-      if (!J.Shape.Plus) {
+      if (J.Shape.Plus) {
+        const CentreRow above = centreRow(Part, Eye, Y - 1), at = centreRow(Part, Eye, Y),
+                        below = centreRow(Part, Eye, Y + 1);
+        NearestKeys::OfPlus(lineKeys ? lines : nullptr, above.Keys + Border, above.Values + Border,
+                            at.Keys + Border, at.Values + Border, below.Keys + Border, below.Values + Border,
+                            Best, BestValue, width);
+      } else {
         for (int x = 0; x < width; ++x) {
-          Best[x] = lines[x];
+          Best[x] = lineKeys ? lines[x] : 0;
           BestValue[x] = DepthImages::UnknownValue;
         }
-        if (!keeping)
-          std::fill_n(lines, width, 0);
         J.Shape.ForEachRun([&](int Dy, int From, int To) {
-          const std::uint64_t* const keys = depth->CentreRow(Eye, Y - Dy) + Border;
-          const std::uint32_t* const values = depth->CentreValueRow(Eye, Y - Dy) + Border;
-          for (int dx = From; dx <= To; ++dx)
-            for (int x = 0; x < width; ++x) {
-              const std::uint64_t key = keys[x - dx];
-              const bool wins = key > Best[x];
-              Best[x] = wins ? key : Best[x];
-              BestValue[x] = wins ? values[x - dx] : BestValue[x];
-            }
+          const CentreRow centres = centreRow(Part, Eye, Y - Dy);
+          NearestKeys::RaiseByRun(centres.Keys + Border, centres.Values + Border, From, To, Best, BestValue,
+                                  width);
         });
+      }
+      if (lineKeys && !keeping)
+        std::fill_n(lines, width, 0);
+      if (!valuesKnown)
         for (int x = 0; x < width; ++x)
           if (Best[x] != 0 && BestValue[x] == DepthImages::UnknownValue)
             __builtin_prefetch(whereOf(DepthImages::Record(Best[x])));
-        return;
-      }
-      const std::uint64_t* const above = depth->CentreRow(Eye, Y - 1) + Border;
-      const std::uint64_t* const at = depth->CentreRow(Eye, Y) + Border;
-      const std::uint64_t* const below = depth->CentreRow(Eye, Y + 1) + Border;
-      const std::uint32_t* const aboveValue = depth->CentreValueRow(Eye, Y - 1) + Border;
-      const std::uint32_t* const atValue = depth->CentreValueRow(Eye, Y) + Border;
-      const std::uint32_t* const belowValue = depth->CentreValueRow(Eye, Y + 1) + Border;
-      for (int x = 0; x < width; ++x) {
-        std::uint64_t best = lines[x];
-        std::uint32_t value = DepthImages::UnknownValue;
-        if (!keeping)
-          lines[x] = 0;
-        const auto take = [&](std::uint64_t Key, std::uint32_t Value) {
-          const bool wins = Key > best;
-          best = wins ? Key : best;
-          value = wins ? Value : value;
-        };
-        take(at[x], atValue[x]);
-        take(at[x - 1], atValue[x - 1]);
-        take(at[x + 1], atValue[x + 1]);
-        take(above[x], aboveValue[x]);
-        take(below[x], belowValue[x]);
-        Best[x] = best;
-        BestValue[x] = value;
-        if (best != 0 && value == DepthImages::UnknownValue)
-          __builtin_prefetch(whereOf(DepthImages::Record(best)));
-      }
     };
     // A row's keys to colours. Pixels without a kept value need their point, fetched ahead since
     // points lie anywhere.
-    auto colours = [&](int Eye, int Y, std::uint64_t* Best, std::uint32_t* BestValue, TColor* Out) {
-      bestKeysOf(Eye, Y, Best, BestValue);
+    auto colours = [&](int Part, int Eye, int Y, std::uint64_t* Best, std::uint32_t* BestValue, TColor* Out) {
+      bestKeysOf(Part, Eye, Y, Best, BestValue);
       for (int x = 0; x < width; ++x) {
         const std::uint64_t key = Best[x];
         if (key == 0)
@@ -658,18 +680,13 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
       }
     };
     // Centre keys lie only on rows some dot drew on, all inside the rows drawn.
-    const auto clearCentres = [&](int Y) {
-      if (keeping || Y < all.FirstRow || Y > all.LastRow)
+    const auto clearCentres = [&](int Part, int Y) {
+      if (keeping || Y < all.FirstRow || Y > all.LastRow || Y < -Border || Y >= height + Border)
         return;
-      for (int eye : {DepthImages::RedEye, DepthImages::CyanEye}) {
-        std::fill_n(depth->CentreRow(eye, Y), width + 2 * Border, 0);
-        std::fill_n(depth->CentreValueRow(eye, Y), width + 2 * Border, DepthImages::UnknownValue);
-      }
+      for (int eye : {DepthImages::RedEye, DepthImages::CyanEye})
+        depth->ClearCentres(centreRow(Part, eye, Y));
     };
     const int firstRow = std::max(all.FirstRow, 0), lastRow = std::min(all.LastRow, height - 1);
-    // Shading a row needs the depths of the rows Distance above and below it: a part shades its
-    // rows as soon as it has made those, while they are still in cache, and leaves the rows near
-    // its edges, whose neighbours another part makes, to a pass of their own.
     constexpr int Reach = EyeDomeLighting::Distance;
     const float strength = float(Settings.ShadingStrength);
     const auto shadeInto = [&](int Y, TColor* Left, TColor* Right) {
@@ -681,47 +698,83 @@ template <bool Turn> void StereoRenderer::drawEyes(const Job& J, const RenderSet
       shading->ShadeRow(0, Y, strength, Left, firstRow, lastRow);
       shading->ShadeRow(1, Y, strength, Right, firstRow, lastRow);
     };
-    auto rowJob = [&](int Part) {
+    // Row Y of both eyes from the keys, placed at once unless it is to be shaded.
+    const auto makeRow = [&](int Part, int Y, Placing& Waiting) {
       std::uint64_t* const best = bestKeys.data() + std::size_t(width) * std::size_t(Part);
       std::uint32_t* const bestValue = bestValues.data() + std::size_t(width) * std::size_t(Part);
-      const int first = partRow(Part);
-      Placing shadedWaiting;
-      rowsOf(Part, !shaded, [&](int Y, TColor* Left, TColor* Right) {
+      rowOf(Part, Y, !shaded, Waiting, [&](int Y, TColor* Left, TColor* Right) {
         if (Y < firstRow || Y > lastRow) { // nothing was drawn here: the keys are all 0
           if (!shaded) {
             std::fill_n(Left, width, background);
             std::fill_n(Right, width, background);
           }
-        } else {
-          colours(DepthImages::CyanEye, Y, best, bestValue, Left);
-          if (shaded)
-            EyeDomeLighting::DepthsOfKeys(best, shading->Depths(0, Y), width);
-          colours(DepthImages::RedEye, Y, best, bestValue, Right);
-          if (shaded)
-            EyeDomeLighting::DepthsOfKeys(best, shading->Depths(1, Y), width);
+          return;
         }
-        // Centre row Y - Border served rows Y - 2 Border to Y: all this part's, all done.
-        if (Y - 2 * Border >= first)
-          clearCentres(Y - Border);
-        if (shaded && Y - 2 * Reach >= first)
-          rowOf(Part, Y - Reach, true, shadedWaiting, shadeInto);
+        colours(Part, DepthImages::CyanEye, Y, best, bestValue, Left);
+        if (shaded)
+          EyeDomeLighting::DepthsOfKeys(best, shading->Depths(0, Y), width);
+        colours(Part, DepthImages::RedEye, Y, best, bestValue, Right);
+        if (shaded)
+          EyeDomeLighting::DepthsOfKeys(best, shading->Depths(1, Y), width);
       });
     };
-    pool->Run(threads, rowJob);
-    // The rows at the parts' edges served two parts, and wait for the end.
-    for (int part = 0; part <= threads; ++part) {
-      const int edge = partRow(part);
-      for (int y = edge - Border; y < edge + Border; ++y)
-        if (y >= -Border && y < height + Border)
-          clearCentres(y);
+
+    auto drawRowsJob = [&](int Part) {
+      const Rows inner = innerRows(Part);
+      Placing waiting, shadedWaiting;
+      int y = inner.From;
+      const auto rowsUpTo = [&](int End) {
+        for (; y < End; ++y) {
+          makeRow(Part, y, waiting);
+          // Centre row y - Border served rows y - 2 Border to y: all made here, all done.
+          if (y - 2 * Border >= inner.From)
+            clearCentres(Part, y - Border);
+          if (shaded && y - 2 * Reach >= inner.From)
+            rowOf(Part, y - Reach, true, shadedWaiting, shadeInto);
+        }
+      };
+      for (int band = firstBand(Part), end = firstBand(Part + 1); band < end; ++band) {
+        CentreRow rows[2][BandRows];
+        for (int eye : {DepthImages::RedEye, DepthImages::CyanEye})
+          for (int r = 0, top = SplatBins::BandTop(std::size_t(band)); r < BandRows; ++r)
+            rows[eye][r] =
+                top + r < height + Border ? centreRow(Part, eye, top + r) : CentreRow{nullptr, nullptr};
+        for (const ColourPart& part : parts)
+          DrawSplats(part.Bins, std::size_t(band), rows, width);
+        rowsUpTo(std::min(inner.To,
+                          std::max(inner.From, (band + 1) * BandRows - 2 * Border) / together * together));
+      }
+      rowsUpTo(inner.To);
+    };
+    pool->Run(threads, drawRowsJob);
+    auto edgeRowsJob = [&](int Part) {
+      const Rows inner = innerRows(Part);
+      Placing waiting;
+      for (int y = partRow(Part); y < inner.From; ++y)
+        makeRow(Part, y, waiting);
+      for (int y = inner.To; y < partRow(Part + 1); ++y)
+        makeRow(Part, y, waiting);
+    };
+    pool->Run(threads, edgeRowsJob);
+    // The centre rows that served rows of two parts, or rows made at the edges.
+    for (int part = 0; part < threads; ++part) {
+      const Rows inner = innerRows(part);
+      const int top = drawnTop(part), end = drawnTop(part + 1);
+      const int clearedFrom = inner.From + Border, clearedTo = std::max(clearedFrom, inner.To - Border);
+      for (int c = top; c < std::min(clearedFrom, end); ++c)
+        clearCentres(part, c);
+      for (int c = std::max(clearedTo, top); c < end; ++c)
+        clearCentres(part, c);
     }
     if (shaded) {
-      // The rows within Reach of a part's edges, in order, so that rows placed together meet.
+      // The rows within Reach of the rows made at the edges, in order, so that rows placed
+      // together meet.
       auto edgeJob = [&](int Part) {
-        const int first = partRow(Part), end = partRow(Part + 1);
+        const Rows inner = innerRows(Part);
+        const int shadedFrom = inner.From + Reach, shadedTo = std::max(shadedFrom, inner.To - Reach);
         Placing waiting;
-        for (int y = first; y < end; ++y)
-          if (y < first + Reach || y >= end - Reach)
+        for (int y = partRow(Part), end = partRow(Part + 1); y < end; ++y)
+          if (y < shadedFrom || y >= shadedTo)
             rowOf(Part, y, true, waiting, shadeInto);
       };
       pool->Run(threads, edgeJob);

@@ -89,7 +89,8 @@ public:
 
   // In a colour picture each thread holds up to this many dots (16 bytes each) to draw them band by
   // band, which keeps the depth keys they touch in the processor's cache; then it draws them as
-  // they are. The picture is the same for every number (at least 1).
+  // they are. A draw whose threads hold all its dots keeps its keys in cache throughout. The
+  // picture is the same for every number (at least 1).
   void SetHeldDots(std::size_t Dots) noexcept { heldDots = Dots > 0 ? Dots : 1; }
 
   // Every core: what Threads = 0 means.
@@ -157,7 +158,7 @@ private:
   bool depthKept = false; // the depth pictures hold keys a kept draw left
   std::unique_ptr<InkPlane> keptInk;
   std::unique_ptr<ColourPart> keptColour;
-  std::size_t heldDots = std::size_t(1) << 20;
+  std::size_t heldDots = std::size_t(1) << 22;
 };
 
 } // namespace stelvane

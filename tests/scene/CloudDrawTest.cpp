@@ -247,6 +247,25 @@ TEST(CloudDrawTest, RefiningEndsInExactlyTheFullPicture) {
     }
 }
 
+// Threads that hold few dots draw most of each frame's dots at once, without their colours: where
+// such a dot covers one an earlier frame kept, the picture shows its colour, not the kept one's.
+TEST(CloudDrawTest, RefiningWithFewHeldDotsEndsInTheFullPicture) {
+  const auto cloud = cloudOf(scan(60000, 0, paColour), CloudForm::Single);
+  const RenderSettings settings = settingsOf(ColourMode::Rgb, StereoFormat::Anaglyph);
+  for (int threads : {1, 2}) {
+    Scene s = sceneOf(cloud);
+    StereoRenderer full(1200, 800, threads);
+    full.Draw(s, settings);
+    StereoRenderer r(1200, 800, threads);
+    r.SetMinPointsPerThread(1);
+    r.SetHeldDots(100);
+    r.Draw(s, settings, 3000);
+    while (!r.Refine(s, 9000)) {
+    }
+    EXPECT_EQ(r.Picture(), full.Picture()) << threads << " threads";
+  }
+}
+
 // A sphere set whose first point continues the pen of the frame before: refining the next frame
 // starts from that pen too, as its full draw does.
 TEST(CloudDrawTest, RefiningStartsThePolylinesFromThePensOfTheFrameBefore) {

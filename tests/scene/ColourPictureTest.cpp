@@ -181,6 +181,46 @@ TEST(ColourPictureTest, CrowdedPicturesAreTheSameForEveryThreadCount) {
   }
 }
 
+// Dots of equal depth, several to a pixel, on the rows where threads split the picture and each
+// thread's own rows begin and end: the later point shows there whichever thread drew it, in every
+// size, in a format that places rows in pairs and shaded, whether the threads hold all their dots
+// or draw them as they go.
+TEST(ColourPictureTest, TiesOnTheRowsWhereThreadsMeetShowTheLaterPoint) {
+  std::mt19937 random(11);
+  PointSet points;
+  for (int edge : {200, 266, 400, 533, 600})
+    for (int row = edge - 14; row <= edge + 14; ++row)
+      for (int x = -30; x < 30; x += 3)
+        for (int copy = 0; copy < 3; ++copy) {
+          const double y = random() % 4 == 0 ? 5 : 0; // some nearer, the rest all at one depth
+          points.push_back(coloured(x, y, row - 400, std::uint8_t(random()), std::uint8_t(random()),
+                                    std::uint8_t(random())));
+        }
+  struct Look {
+    StereoFormat Format;
+    PointSize Size;
+    Shading Shade;
+  };
+  for (const Look look : {Look{StereoFormat::Anaglyph, PointSize::Plus, Shading::None},
+                          Look{StereoFormat::HalfOverUnder, PointSize::Nine, Shading::None},
+                          Look{StereoFormat::Interlaced, PointSize::Four, Shading::EyeDome}}) {
+    RenderSettings s = colourSettings(look.Format);
+    s.Size = look.Size;
+    s.Shade = look.Shade;
+    StereoRenderer one(1200, 800, 1);
+    one.Draw(points, {}, s);
+    for (int threads : {1, 2, 3, 4})
+      for (std::size_t held : {std::size_t(1) << 20, std::size_t(7)}) {
+        StereoRenderer r(1200, 800, threads);
+        r.SetMinPointsPerThread(1);
+        r.SetHeldDots(held);
+        r.Draw(points, {}, s);
+        EXPECT_EQ(r.Picture(), one.Picture())
+            << threads << " threads, " << held << " held, size " << int(look.Size);
+      }
+  }
+}
+
 TEST(PointPainterTest, ModesColourThePointsThatHaveTheirAttribute) {
   ScenePoint p{0, 0, 0, 10};
   p.Has = paColour | paIntensity | paClass;
