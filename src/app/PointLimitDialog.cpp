@@ -1,6 +1,7 @@
 #include "app/PointLimitDialog.h"
 
 #include "app/WholeNumberSpinBox.h"
+#include "formats/CopcStream.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -38,8 +39,9 @@ PointLimitDialog::Texts PointLimitDialog::NodeCacheTexts(std::uint64_t DefaultMe
   return {QStringLiteral("Node Cache"), QStringLiteral("&Most megabytes of a COPC file's nodes to keep:"),
           QStringLiteral("Nodes read of a COPC file stay in memory up to this size, to be drawn again; "
                          "the least recently used leave first. 0 or empty: an eighth of the memory "
-                         "available (%1 MB). Applies to the next file opened.")
-              .arg(DefaultMegabytes)};
+                         "available (%1 MB). At least %2 MB are kept. Applies to the next file opened.")
+              .arg(DefaultMegabytes)
+              .arg(TCopcStream::MinCacheBytes >> 20)};
 }
 
 PointLimitDialog::PointLimitDialog(std::uint64_t Limit, QWidget* Parent, const Texts& Words)

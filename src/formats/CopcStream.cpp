@@ -10,6 +10,7 @@
 #include "net/HttpSource.h"
 #include "net/WebAddress.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace stelvane {
@@ -61,7 +62,8 @@ std::shared_ptr<TCopcStream> TCopcStream::Open(const std::string& FileName, std:
 }
 
 TCopcStream::TCopcStream(std::shared_ptr<TByteSource> Source, std::uint64_t CacheBytes)
-    : source(std::move(Source)), cacheBytes(CacheBytes != 0 ? CacheBytes : DefaultNodeCacheBytes()) {
+    : source(std::move(Source)),
+      cacheBytes(std::max(CacheBytes != 0 ? CacheBytes : DefaultNodeCacheBytes(), MinCacheBytes)) {
   // The reader takes the header from a stream at the file's start.
   input = std::make_unique<TInputBuffer>(*source);
   input->Fill(CopcProbeBytes);

@@ -24,9 +24,13 @@ class TInputBuffer;
 // thread uses it at a time; its calls take turns.
 class TCopcStream {
 public:
+  // The least the cache keeps, whatever the setting: a view is built of the nodes it holds, so it
+  // must hold a node (those of COPC files have some hundred thousand points).
+  static constexpr std::uint64_t MinCacheBytes = std::uint64_t(64) << 20;
+
   // Opens FileName (a path or an http:// or https:// address) when it is a COPC file that can be
   // read at any place; null when it is some other file. Decoded nodes are kept up to CacheBytes
-  // (0: an eighth of the memory available). Throws as OpenCloud does.
+  // (0: an eighth of the memory available), and no less than MinCacheBytes. Throws as OpenCloud does.
   static std::shared_ptr<TCopcStream> Open(const std::string& FileName, std::uint64_t CacheBytes);
   ~TCopcStream();
 

@@ -50,6 +50,7 @@ protected:
     form.reset();
     SetErrorDisplay({});
     SetPointLimitSetting(0);
+    SetNodeCacheSetting(0);
   }
 
   CloudStreamer& streamer() { return form->Opening->Streamer(); }
@@ -145,6 +146,15 @@ TEST_F(StreamInWindow, SavingAStreamedFileWritesEveryPointOfIt) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Saving->Busy(); }, 20000));
   EXPECT_TRUE(errors.empty()) << errors.front();
   EXPECT_EQ(OpenCloud(copy.toStdString(), 800).Size(), 518862u);
+}
+
+// A node cache set smaller than a node still shows the file and its nodes, not "no points".
+TEST_F(StreamInWindow, ATinyNodeCacheStillShowsTheFile) {
+  SetNodeCacheSetting(1);
+  ASSERT_NO_FATAL_FAILURE(openAndSettle(file));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  ASSERT_TRUE(form->Points.Cloud);
+  EXPECT_GT(form->Points.Cloud->Size(), 58393u); // the root and more of the first view
 }
 
 // The same nodes from a web server as from the file, and only the bytes the view needs.

@@ -11,6 +11,7 @@
 #include "formats/write/LasWriter.h"
 #include "formats/write/LazWriter.h"
 #include "formats/write/RecordSource.h"
+#include "net/WebAddress.h"
 
 namespace stelvane {
 
@@ -70,6 +71,9 @@ TWriteKind WriteKindOf(const std::string& FileName) {
 
 void WriteCloud(const std::string& In, const std::string& Out, const TWriteOptions& Options) {
   const TWriteKind kind = WriteKindOf(Out);
+  // The records are read from a file at hand; a COPC file on a server is never read whole.
+  if (IsWebAddress(In))
+    throw EStelvaneError(In + ": a file on a web server cannot be saved, only one on disk");
   refuseInput(In, Out);
   std::unique_ptr<TRecordSource> source;
   try {

@@ -22,7 +22,8 @@ TWriteKind WriteKindOf(const std::string& FileName);
 // Writes every point of the file In, with all its attributes and its header's records, to Out
 // as Out's name asks. Out appears only complete: until then an existing file of that name stays
 // as it was. Throws EStelvaneError with a message naming the file at fault ("<in name>: <place>:
-// <what>" for the input), EOpenCancelled when Progress cancels; refuses an Out that is In.
+// <what>" for the input), EOpenCancelled when Progress cancels; refuses an Out that is In, and an
+// In on a web server.
 void WriteCloud(const std::string& In, const std::string& Out, const TWriteOptions& Options);
 
 } // namespace stelvane

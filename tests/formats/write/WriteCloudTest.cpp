@@ -241,6 +241,9 @@ TEST_F(WriteCloudTest, FailuresLeaveNoPartialOutput) {
        "cannot write '" + path("link.las") + "': it is the file being read"},
       {"an unknown ending", [&] { WriteCloud(in, path("out.xyz"), {}); },
        "cannot write '" + path("out.xyz") + "': the name must end in .las, .laz or .copc.laz"},
+      // A cloud opened from a web server is not a file here: no "File not found." for it.
+      {"a web address", [&] { WriteCloud("http://127.0.0.1:9/tile.copc.laz", out, {}); },
+       "http://127.0.0.1:9/tile.copc.laz: a file on a web server cannot be saved, only one on disk"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);
