@@ -426,6 +426,12 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& Args) {
       std::none_of(options.Actions.begin(), options.Actions.end(),
                    [](const RenderAction& A) { return A.What == RenderAction::Open; }))
     throw UsageError("--write needs an --open FILE to write");
+  // Each eye takes half the frame's width (height) and needs a pixel of it.
+  const StereoFormat stereo = options.Settings.Stereo;
+  if (stereo == StereoFormat::HalfSideBySide && options.Width == 1)
+    throw UsageError("--stereo half-side-by-side needs a --size 2 or more wide");
+  if (stereo == StereoFormat::HalfOverUnder && options.Height == 1)
+    throw UsageError("--stereo half-over-under needs a --size 2 or more high");
   // Said alone it would change nothing, which a script would never notice.
   if (options.CloudView.FileCoordinates && options.DumpFile.empty())
     throw UsageError("--file-coordinates needs --dump-points FILE");

@@ -119,9 +119,15 @@ protected:
     file = WriteFile("large.ply", ply);
     return {file.string()};
   }
+  // Zoomed 8x by the wheel just outside the top left point, the window's picture at rest.
+  void ZoomIntoTheCornerAndCompare();
 };
 
 TEST_F(LargeCloudByHand, ZoomedIntoACornerItsPictureAtRestIsTheFullOne) {
+  ZoomIntoTheCornerAndCompare();
+}
+
+void LargeCloudByHand::ZoomIntoTheCornerAndCompare() {
   StopRotating();
   model.SetCloud(
       std::make_shared<const CloudPoints>(OpenCloud(file.string(), StereoRenderer::DefaultHeight)));
@@ -149,6 +155,21 @@ TEST_F(LargeCloudByHand, ZoomedIntoACornerItsPictureAtRestIsTheFullOne) {
       inked += zoomed.Pixel(x, y) != clWhite;
   EXPECT_GT(inked, zoomed.Width() * zoomed.Height() / 4) << "the corner fills much of the picture";
   ExpectImage(zoomed);
+}
+
+// The same with eye-dome lighting, which shades each eye from its depths: at rest the shaded
+// picture is the full draw's too.
+class ShadedLargeCloudByHand : public LargeCloudByHand {
+protected:
+  std::vector<std::string> ViewerArguments() override {
+    WriteFile("stelvane/stelvane.conf", "[picture]\nshading=edl\n");
+    top.Shade = Shading::EyeDome;
+    return LargeCloudByHand::ViewerArguments();
+  }
+};
+
+TEST_F(ShadedLargeCloudByHand, ZoomedIntoACornerItsPictureAtRestIsTheFullOne) {
+  ZoomIntoTheCornerAndCompare();
 }
 
 } // namespace

@@ -577,6 +577,8 @@ TEST_F(RenderToolTest, OutputRefusesOtherFormatsAndUnsafePatterns) {
        "--shading needs none or edl, or edl:STRENGTH with a strength above 0, not 'edl:0'"},
       {"--size 0x10", "--size needs WIDTHxHEIGHT, each a whole number from 1 to 16384, not '0x10'"},
       {"--size 800", "--size needs WIDTHxHEIGHT, each a whole number from 1 to 16384, not '800'"},
+      {"--size 1x5 --stereo half-side-by-side", "--stereo half-side-by-side needs a --size 2 or more wide"},
+      {"--stereo half-over-under --size 5x1", "--stereo half-over-under needs a --size 2 or more high"},
       {"--anaglyph best", "--anaglyph needs optimised, colour, half-colour or grey, not 'best'"},
       {"--view side", "--view needs top, front, back, left, right or bottom, not 'side'"},
       {"--zoom 0", "--zoom needs a number from 0.125 to 4096, not '0'"},
