@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 
 namespace stelvane {
 
@@ -122,8 +121,8 @@ bool ChooseRunsInView(const CloudRuns& Runs, const CloudProjection& Projection, 
   if (inside == groups.size())
     return true;
   const auto take = [&](std::size_t From, std::size_t To) {
-    const auto all = std::views::iota(std::uint32_t(From), std::uint32_t(std::min(To, blocks.size())));
-    Blocks.insert(Blocks.end(), all.begin(), all.end());
+    for (std::size_t b = From; b < std::min(To, blocks.size()); ++b)
+      Blocks.push_back(std::uint32_t(b));
   };
   take(0, inside * CloudRuns::GroupBlocks);
   for (std::size_t g = inside; g < groups.size(); ++g) {
