@@ -9,6 +9,7 @@
 #include "app/StelvaneMain.h"
 #include "scene/ColourChoice.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -38,6 +39,9 @@ void TForm1::createPictureMenu() {
   connect(Image1Menu->PointLimit, &QAction::triggered, this, [this] { EditPointLimit(); });
   connect(Image1Menu->NodeCache, &QAction::triggered, this, [this] { EditNodeCache(); });
   connect(Image1Menu->FullScreen, &QAction::triggered, this, [this](bool On) { SetFullScreen(On); });
+  Image1Menu->Rotate->setChecked(CheckBox1->isChecked());
+  connect(Image1Menu->Rotate, &QAction::triggered, CheckBox1, &QCheckBox::setChecked);
+  connect(CheckBox1, &QCheckBox::toggled, Image1Menu->Rotate, &QAction::setChecked);
   // A new choice shows at once, also while the scene stands still.
   connect(Image1Menu, &PictureMenu::ChoiceChanged, Button1, &QPushButton::click);
 }

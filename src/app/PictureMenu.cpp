@@ -72,6 +72,8 @@ PictureMenu::PictureMenu(QWidget* Parent) : QMenu(Parent) {
                              strengths.second, 1);
   FullScreen = addShortcutAction(*this, QStringLiteral("Full Screen"), QKeySequence(Qt::Key_F11));
   FullScreen->setCheckable(true);
+  Rotate = addShortcutAction(*this, QStringLiteral("Rotate"), QKeySequence(Qt::CTRL | Qt::Key_R));
+  Rotate->setCheckable(true);
   PointLimit = addAction(QStringLiteral("Point Limit..."));
   NodeCache = addAction(QStringLiteral("Node Cache..."));
 

@@ -54,6 +54,7 @@ public:
   QMenu* SizeMenu;      // "Point Size": one action per size, in the order of PointSizes
   QMenu* ShadingMenu;   // "Shading": one action per shading, in the order of Shadings, then strengths
   QAction* FullScreen;  // checkable: the picture alone on the whole screen; F11
+  QAction* Rotate;      // checkable: the Rotate box's twin, for a full screen that hides it; Ctrl+R
   QAction* PointLimit;  // "Point Limit...": the most points an open keeps
   QAction* NodeCache;   // "Node Cache...": the memory a COPC file's nodes may keep
   QAction* SavePicture; // "Save Picture As..."

@@ -55,7 +55,7 @@ TEST_F(PictureMenuTest, RightClickOnThePictureOpensItsMenu) {
   EXPECT_EQ(texts(*form.Image1Menu),
             QStringList({"Open...", "Save Cloud As...", "Open URL...", "Fit picture to window",
                          "Reset zoom and tilt", "Glasses", "Colour", "Stereo", "Point Size", "Shading",
-                         "Full Screen", "View", "Vertical Exaggeration...", "Mouse and Keys...", "Inspector",
+                         "Full Screen", "Rotate", "View", "Vertical Exaggeration...", "Mouse and Keys...", "Inspector",
                          "Measure", "Classes...", "Height Range...", "Point Limit...", "Node Cache...",
                          "Save Picture As...", "Copy"}));
   EXPECT_EQ(texts(*form.Image1Menu->GlassesMenu),
@@ -284,6 +284,12 @@ TEST_F(PictureMenuTest, FullScreenDrawsAnOpenedCloudAtTheSizeOfItsArea) {
   const QSize area = form.Image1->size() * form.Image1->devicePixelRatioF();
   EXPECT_EQ(QSize(form.Renderer->Picture().Width(), form.Renderer->Picture().Height()), area);
   EXPECT_NE(area, QSize(1200, 800));
+  // With the Rotate box hidden, Ctrl+R (or the menu's twin) stops and starts the turning.
+  form.CheckBox1->setChecked(true);
+  EXPECT_TRUE(form.Image1Menu->Rotate->isChecked());
+  QTest::keyClick(form.Image1, Qt::Key_R, Qt::ControlModifier);
+  EXPECT_FALSE(form.CheckBox1->isChecked());
+  EXPECT_FALSE(form.Image1Menu->Rotate->isChecked());
 
   QTest::keyClick(form.Image1, Qt::Key_Escape); // the picture has the focus, the bars hidden
   EXPECT_FALSE(form.FullScreen());
