@@ -175,6 +175,11 @@ TEST_F(FullScreenByHand, F11FillsTheScreenAndEscapeBringsTheWindowBack) {
   const QImage saved = SaveThroughTheDialog("screen.png");
   EXPECT_EQ(saved.size(), QSize(1280, 1024));
   X().Click(640, 512); // no window manager gives the focus back when the dialog closes
+  // The Rotate box is hidden with its bar: Ctrl+R starts and stops the turning.
+  X().PressKey(XK_r, false, true);
+  EXPECT_TRUE(PictureMoves()) << "Ctrl+R did not start the turning";
+  X().PressKey(XK_r, false, true);
+  EXPECT_TRUE(WaitUntil([&] { return !PictureMoves(500ms); })) << "Ctrl+R did not stop the turning";
   X().PressKey(XK_Escape);
   EXPECT_TRUE(WaitUntil([&] {
     const std::optional<ScreenRect> w = mainWindow();
