@@ -399,10 +399,10 @@ TEST_F(InspectAScan, ClickAPointReadTheInspectorAndHideAClass) {
   EXPECT_EQ(Text(type.get()), "6 Building");
   EXPECT_TRUE(Named("Point 1 at X 1004.000, Y 6.000, Z 17.000, class 6 Building."));
 
-  // The menu from the keyboard (the pick gave the picture the focus): "Classes...", the seventeenth
+  // The menu from the keyboard (the pick gave the picture the focus): "Classes...", the eighteenth
   // entry; in the dialog the second box is the building's, Space clears it and Return closes.
   X().PressKey(XK_Menu);
-  for (int item = 0; item < 17; ++item)
+  for (int item = 0; item < 18; ++item)
     X().PressKey(XK_Down);
   X().PressKey(XK_Return);
   WaitForWindow("Classes");
