@@ -15,7 +15,15 @@ inline void take(std::uint64_t Key, std::uint32_t Value, std::uint64_t& Best,
 
 } // namespace
 
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void
+// GCC makes a copy of each loop for the wider vector units and picks one when the program starts;
+// clang's fuzzing build does not link such copies, and takes the plain loop.
+#if defined(__GNUC__) && !defined(__clang__)
+#define STELVANE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define STELVANE_VECTOR_CLONES
+#endif
+
+STELVANE_VECTOR_CLONES void
 NearestKeys::OfPlus(const std::uint64_t* Lines, const std::uint64_t* AboveKeys,
                     const std::uint32_t* AboveValues, const std::uint64_t* AtKeys,
                     const std::uint32_t* AtValues, const std::uint64_t* BelowKeys,
@@ -34,7 +42,7 @@ NearestKeys::OfPlus(const std::uint64_t* Lines, const std::uint64_t* AboveKeys,
   }
 }
 
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void
+STELVANE_VECTOR_CLONES void
 NearestKeys::RaiseByRun(const std::uint64_t* Keys, const std::uint32_t* Values, int From, int To,
                         std::uint64_t* __restrict Best, std::uint32_t* __restrict BestValue,
                         int Count) noexcept {
