@@ -1,6 +1,8 @@
 #include "app/PointLimitDialog.h"
 
+#include "app/CloudStreamer.h"
 #include "app/WholeNumberSpinBox.h"
+#include "common/DigitGroups.h"
 #include "formats/CopcStream.h"
 
 #include <QDialogButtonBox>
@@ -30,9 +32,10 @@ protected:
 
 PointLimitDialog::Texts PointLimitDialog::PointTexts() {
   return {QStringLiteral("Point Limit"), QStringLiteral("&Most points to show of a file:"),
-          QStringLiteral("A file with more shows an evenly spread sample of them; a COPC file shows the "
-                         "nodes of its octree the view needs, within the limit. 0 or empty: no limit. "
-                         "Applies to the next file opened.")};
+          QStringLiteral("A file with more shows an evenly spread sample of them (0 or empty: no limit), "
+                         "from the next file opened on. A COPC file shows the nodes of its octree the view "
+                         "needs, within the limit (0 or empty: %1 points), from its next view on.")
+              .arg(QString::fromStdString(GroupedDigits(CloudStreamer::DefaultBudget)))};
 }
 
 PointLimitDialog::Texts PointLimitDialog::NodeCacheTexts(std::uint64_t DefaultMegabytes) {
